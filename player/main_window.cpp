@@ -1,0 +1,91 @@
+#include "main_window.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QToolButton* ImageButton(QWidget* parent, const char* name, const char* art, int x, int y,
+                         int w, int h) {
+    auto* button = Place<QToolButton>(parent, name, x, y, w, h);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(QString::fromLatin1(art)));
+    button->setIconSize(QSize(w, h));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QSlider* SliderBar(QWidget* parent, const char* name, int x, int y, int max, int position) {
+    auto* slider = Place<QSlider>(parent, name, x, y, 208, 16);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, max);
+    slider->setValue(position);
+    return slider;
+}
+
+QLabel* TransparentLabel(QWidget* parent, const char* name, const char* text, int x, int y,
+                         int w, int h) {
+    auto* label = Place<QLabel>(parent, name, x, y, w, h);
+    label->setText(QString::fromUtf8(text));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Mirelo"));
+    setWindowIcon(QIcon(QStringLiteral(":/player/icon.svg")));
+    setFixedSize(463, 159);
+    move(50, 0);
+
+    previousButton = ImageButton(this, "图形按钮3", ":/player/previous.svg", 26, 56, 24, 24);
+    nextButton = ImageButton(this, "图形按钮4", ":/player/next.svg", 50, 56, 30, 24);
+    playButton = ImageButton(this, "图形按钮7", ":/player/play.svg", 85, 56, 25, 24);
+    stopButton = ImageButton(this, "图形按钮5", ":/player/stop.svg", 122, 56, 25, 24);
+    catalogButton = ImageButton(this, "图形按钮6", ":/player/catalog.svg", 147, 56, 24, 24);
+    volumeBar = SliderBar(this, "多功能条2", 184, 32, 100, 30);
+    positionBar = SliderBar(this, "多功能条1", 184, 80, 259, 0);
+    positionBar->setEnabled(false);
+    statusLabel = TransparentLabel(this, "透明标签2", "现在没有播放故事......", 192, 52, 176, 24);
+    totalTimeLabel = TransparentLabel(this, "透明标签3", "00:00", 390, 53, 60, 24);
+    elapsedLabel = TransparentLabel(this, "透明标签4", "00:00", 398, 80, 48, 16);
+    upgradeButton = Place<QPushButton>(this, "按钮1", 336, 112, 48, 20);
+    upgradeButton->setText(QStringLiteral("升级"));
+    settingsButton = Place<QPushButton>(this, "按钮2", 392, 112, 48, 20);
+    settingsButton->setText(QStringLiteral("设置"));
+    playlist = Place<QListWidget>(this, "列表框1", 136, 192, 208, 32);
+    positionTimer = new QTimer(this);
+    positionTimer->setObjectName(QStringLiteral("时钟1"));
+    unusedTimer = new QTimer(this);
+    unusedTimer->setObjectName(QStringLiteral("时钟2"));
+}
+
+MainWindow::~MainWindow() { Q_EMIT aboutToBeDestroyed(); }
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Q_EMIT moved();
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QSvgRenderer background(QStringLiteral(":/player/background.svg"));
+    if (background.isValid()) {
+        background.render(&painter, QRectF(0, 0, 458, 134));
+    }
+}

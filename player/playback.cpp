@@ -1,0 +1,17 @@
+#include "player.h"
+
+void Player::OnPlayClicked() {}
+
+void Player::OnNextClicked() {}
+
+void Player::OnPreviousClicked() {}
+
+void Player::PlayItem() {}
+
+void Player::PlayCurrentItem() {}
+
+void Player::ShowTotalTime() {}
+
+void Player::OnPositionTick() {}
+
+void Player::OnVolumeChanged() {}

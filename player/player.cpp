@@ -1,0 +1,88 @@
+#include "catalog_window.h"
+#include "help_window.h"
+#include "main_window.h"
+#include "media_player.h"
+#include "player.h"
+#include "program_launcher.h"
+#include "settings.h"
+#include "text_helpers.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// The system volume line whose left and right volume the volume bar sets.
+constexpr int VolumeLine = 4;
+} // namespace
+
+Player::Player(MediaPlayer& media, SystemVolume& volume, ProgramLauncher& launcher)
+    : media(media), volume(volume), launcher_(launcher) {}
+
+Player::~Player() { delete mainWindow_; }
+
+MainWindow* Player::mainWindow() const { return mainWindow_; }
+
+CatalogWindow* Player::catalogWindow() const { return catalogWindow_; }
+
+HelpWindow* Player::helpWindow() const { return helpWindow_; }
+
+QListWidget* Player::playlist() const { return mainWindow_ ? mainWindow_->playlist : nullptr; }
+
+QListWidget* Player::storyList() const {
+    return catalogWindow_ ? catalogWindow_->storyList : nullptr;
+}
+
+void Player::Start() {
+    mainWindow_ = new MainWindow;
+    MainWindow* w = mainWindow_;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(w->previousButton, &QToolButton::clicked, this, &Player::OnPreviousClicked);
+    connect(w->nextButton, &QToolButton::clicked, this, &Player::OnNextClicked);
+    connect(w->playButton, &QToolButton::clicked, this, &Player::OnPlayClicked);
+    connect(w->stopButton, &QToolButton::clicked, this, &Player::OnStopClicked);
+    connect(w->catalogButton, &QToolButton::clicked, this, &Player::OnCatalogToggleClicked);
+    connect(w->volumeBar, &QSlider::valueChanged, this, &Player::OnVolumeChanged);
+    connect(w->upgradeButton, &QPushButton::clicked, this, &Player::OnStartUpdaterClicked);
+    connect(w->settingsButton, &QPushButton::clicked, this, &Player::OnSettingsClicked);
+    connect(w->positionTimer, &QTimer::timeout, this, &Player::OnPositionTick);
+    connect(w, &MainWindow::moved, this, &Player::OnMainWindowMoved);
+    connect(w, &MainWindow::aboutToBeDestroyed, this, &Player::OnMainWindowDestroying);
+    w->show();
+    OnMainWindowCreated();
+}
+
+void Player::OnMainWindowCreated() {
+    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") +
+                                ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+    LoadCatalogWindow();
+    if (!mainWindow_) {
+        return; // closed while the catalog scanned its folders
+    }
+    mainWindow_->volumeBar->setValue(
+        TruncToInt(TextToReal(ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
+    volume.SelectLine(VolumeLine);
+    RestorePlaylist();
+}
+
+void Player::OnMainWindowDestroying() {
+    media.Stop();
+    SaveSettings();
+    delete helpWindow_;
+    QCoreApplication::quit();
+}
+
+void Player::OnStopClicked() {
+    media.Stop();
+    mainWindow_->statusLabel->setText(QStringLiteral("现在没有播放故事......"));
+    SaveSettings();
+}
+
+void Player::OnStartUpdaterClicked() {
+    launcher_.Start(QStringLiteral("Tavrin"));
+    mainWindow_->close();
+}

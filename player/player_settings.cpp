@@ -1,0 +1,54 @@
+#include "list_box.h"
+#include "main_window.h"
+#include "player.h"
+#include "settings.h"
+#include "text_helpers.h"
+
+#include <QSlider>
+
+namespace {
+const QString PlaylistSection = QStringLiteral("播放列表");
+const QString StoryKey = QStringLiteral("歌曲");
+} // namespace
+
+void Player::RestorePlaylist() {
+    QListWidget* paths = playlist();
+    paths->clear();
+    const double n = TextToReal(ReadSetting(PlaylistSection, QStringLiteral("总体歌曲数")));
+    if (RealsEqual(n, 0.0)) {
+        state.currentStoryPath.clear();
+        state.currentStoryIndex = 0;
+        return;
+    }
+    const int count = TruncToInt(n);
+    for (int k = 1; k <= count; ++k) {
+        const QString v = ReadSetting(PlaylistSection, StoryKey + IntToText(k));
+        if (v.trimmed().isEmpty()) {
+            continue;
+        }
+        paths->addItem(v);
+        if (QListWidget* stories = storyList()) {
+            stories->addItem(IntToText(stories->count() + 1) + QStringLiteral("、") +
+                             FileNameOfPath(v, WithoutExtension));
+        }
+    }
+    int i = TruncToInt(TextToReal(ReadSetting(PlaylistSection, QStringLiteral("当前播放歌曲"))));
+    if (i == 0) {
+        i = 1;
+    }
+    state.currentStoryIndex = i;
+    state.currentStoryPath = ListEntry(paths, i - 1);
+    SetListSelection(storyList(), i - 1);
+}
+
+void Player::SaveSettings() {
+    WriteSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置"),
+                 IntToText(mainWindow_->volumeBar->value()));
+    const QListWidget* paths = playlist();
+    WriteSetting(PlaylistSection, QStringLiteral("总体歌曲数"), IntToText(paths->count()));
+    WriteSetting(PlaylistSection, QStringLiteral("当前播放歌曲"),
+                 IntToText(state.currentStoryIndex));
+    for (int k = 1; k <= paths->count(); ++k) {
+        WriteSetting(PlaylistSection, StoryKey + IntToText(k), ListEntry(paths, k - 1));
+    }
+}

@@ -1,0 +1,187 @@
+#include "ini_file.h"
+
+#include "encoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <vector>
+
+namespace {
+
+struct Line {
+    QByteArray body;       // without its line end
+    QByteArray ending;     // "\r\n", "\n" or empty for a last line without one
+};
+
+struct Document {
+    std::vector<Line> lines;
+    bool utf8 = true;
+    QByteArray newline = "\n";
+};
+
+Document Parse(const QByteArray& bytes) {
+    Document doc;
+    doc.utf8 = IsValidUtf8(bytes);
+    qsizetype start = 0;
+    bool sawEnding = false;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        Line line;
+        if (end < 0) {
+            line.body = bytes.mid(start);
+            start = bytes.size();
+        } else {
+            line.body = bytes.mid(start, end - start);
+            line.ending = "\n";
+            if (line.body.endsWith('\r')) {
+                line.body.chop(1);
+                line.ending = "\r\n";
+            }
+            if (!sawEnding) {
+                doc.newline = line.ending;
+                sawEnding = true;
+            }
+            start = end + 1;
+        }
+        doc.lines.push_back(line);
+    }
+    return doc;
+}
+
+QString Decode(const Document& doc, const QByteArray& bytes) {
+    if (doc.utf8) {
+        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    }
+    return DecodeGb18030(bytes);
+}
+
+QByteArray Encode(const Document& doc, const QString& text) {
+    return doc.utf8 ? text.toUtf8() : EncodeGb18030(text);
+}
+
+// The section a line opens, or a null string when the line opens none.
+QString SectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('['))) {
+        return {};
+    }
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    const QString name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+bool KeyLine(const QString& line, QString* key, QString* value) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) {
+        return false;
+    }
+    *key = line.left(eq).trimmed();
+    *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+struct Location {
+    int sectionLine = -1; // line that opens the section
+    int lastLine = -1;    // last non-blank line of the section
+    int keyLine = -1;
+};
+
+Location Find(const Document& doc, const QString& section, const QString& key) {
+    Location at;
+    bool inside = false;
+    for (int i = 0; i < static_cast<int>(doc.lines.size()); ++i) {
+        const QString text = Decode(doc, doc.lines[i].body);
+        const QString name = SectionName(text);
+        if (!name.isNull()) {
+            if (inside) {
+                break;
+            }
+            inside = Same(name, section);
+            if (inside) {
+                at.sectionLine = at.lastLine = i;
+            }
+            continue;
+        }
+        if (!inside) {
+            continue;
+        }
+        if (!text.trimmed().isEmpty()) {
+            at.lastLine = i;
+        }
+        QString k, v;
+        if (KeyLine(text, &k, &v) && Same(k, key)) {
+            at.keyLine = i;
+            break;
+        }
+    }
+    return at;
+}
+
+bool ReadAll(const QString& path, QByteArray* bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+} // namespace
+
+QString IniRead(const QString& path, const QString& section, const QString& key) {
+    QByteArray bytes;
+    if (!ReadAll(path, &bytes)) {
+        return {};
+    }
+    const Document doc = Parse(bytes);
+    const Location at = Find(doc, section, key);
+    if (at.keyLine < 0) {
+        return {};
+    }
+    QString k, v;
+    KeyLine(Decode(doc, doc.lines[at.keyLine].body), &k, &v);
+    return v;
+}
+
+bool IniWrite(const QString& path, const QString& section, const QString& key,
+              const QString& value) {
+    QByteArray bytes;
+    const bool existed = ReadAll(path, &bytes);
+    if (!existed && QFile::exists(path)) {
+        return false;
+    }
+    Document doc = Parse(bytes);
+    const Location at = Find(doc, section, key);
+    const Line keyLine{Encode(doc, key + QLatin1Char('=') + value), doc.newline};
+
+    if (at.keyLine >= 0) {
+        Line& line = doc.lines[at.keyLine];
+        const qsizetype eq = line.body.indexOf('=');
+        line.body = line.body.left(eq + 1) + Encode(doc, value);
+    } else {
+        if (!doc.lines.empty() && doc.lines.back().ending.isEmpty()) {
+            doc.lines.back().ending = doc.newline;
+        }
+        if (at.sectionLine >= 0) {
+            doc.lines.insert(doc.lines.begin() + at.lastLine + 1, keyLine);
+        } else {
+            doc.lines.push_back({Encode(doc, QLatin1Char('[') + section + QLatin1Char(']')),
+                                 doc.newline});
+            doc.lines.push_back(keyLine);
+        }
+    }
+
+    QByteArray out;
+    for (const Line& line : doc.lines) {
+        out += line.body;
+        out += line.ending;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(out);
+    return file.commit();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// INI files with the rules of the classic profile functions: section and key names match
+// without regard to letter case, values are read without the blanks around them, a missing
+// file, section or key reads as empty text. A file that is valid UTF-8 is UTF-8, any other
+// GB18030; a write keeps the encoding and line endings, and a new file is UTF-8.
+QString IniRead(const QString& path, const QString& section, const QString& key);
+
+// Sets one key, adding key and section when missing; every other line stays byte for byte.
+// The new file replaces the old one by a rename, so a crash leaves the old or the new file.
+bool IniWrite(const QString& path, const QString& section, const QString& key,
+              const QString& value);

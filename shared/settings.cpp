@@ -1,0 +1,14 @@
+#include "settings.h"
+
+#include "ini_file.h"
+#include "run_directory.h"
+
+QString SettingsFilePath() { return RunPath(QString::fromUtf8(SettingsFileName)); }
+
+QString ReadSetting(const QString& section, const QString& key) {
+    return IniRead(SettingsFilePath(), section, key);
+}
+
+void WriteSetting(const QString& section, const QString& key, const QString& value) {
+    IniWrite(SettingsFilePath(), section, key, value);
+}
