@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Events the component reports: code, then four values; the answer goes back to the component.
+using TransferCallback = std::function<int32_t(int32_t code, int32_t second, int32_t value,
+                                               int32_t fourth, int32_t fifth)>;
+
+enum TransferEvent : int32_t {
+    TransferEventTotalSize = 3, // value = total size in bytes of the current transfer
+    TransferEventEnded = 4,     // the transfer has ended, whether the file arrived or not
+    TransferEventQuery = 18,    // answered 2
+};
+
+// The one parameter record of the updater's transfers. The numbered options keep their
+// numbers; what each means to this component is documented in curl_transfer.cpp.
+struct TransferParams {
+    int32_t option1 = 1;
+    QString url;
+    QString localFile;
+    QString userName = QStringLiteral("anonymous");
+    QString password;
+    int32_t option6 = 1;
+    int32_t option7 = 0;
+    int32_t option8 = 20000;
+    int32_t option9 = 20000;
+    int32_t option10 = 20000;
+    int32_t option11 = 1000;
+    int32_t option12 = 20480;
+    int32_t option13 = 1024;
+    int32_t option14 = 0;
+    TransferCallback callback;
+    QString text16;
+    int32_t option17 = 1;
+    QString extensionList = QStringLiteral(".exe|.rar|.zip|.gif|.jpg|.mp3|.rm");
+    QString text19;
+    QString text20;
+};
+
+// The transfer object: one transfer at a time, run on a worker thread of the component.
+class TransferComponent {
+public:
+    virtual ~TransferComponent() = default;
+    // Starts fetching params.url into params.localFile and returns at once. A transfer of the
+    // same object that is still running is ended first.
+    virtual void StartTransfer(const TransferParams& params) = 0;
+    virtual int32_t TransferredBytes() const = 0;
+    // The file that the current transfer writes (its working file), or empty text.
+    virtual QString TransferFileName() const = 0;
+    // Ends a running transfer; no event comes after it returns.
+    virtual void ReleaseTransfer() = 0;
+};
+
+std::unique_ptr<TransferComponent> CreateCurlTransfer();
+
+// A synchronous HEAD request; the numeric HTTP status, 0 when no answer came.
+class ServerCheck {
+public:
+    virtual ~ServerCheck() = default;
+    virtual int HeadStatus(const QString& url) = 0;
+};
+
+std::unique_ptr<ServerCheck> CreateCurlServerCheck();
