@@ -50,7 +50,7 @@ public:
     virtual int32_t TransferredBytes() const = 0;
     // The file that the current transfer writes (its working file), or empty text.
     virtual QString TransferFileName() const = 0;
-    // Ends a running transfer; no event comes after it returns.
+    // Ends a running transfer, whose event 4 comes before this returns; none comes after.
     virtual void ReleaseTransfer() = 0;
 };
 
