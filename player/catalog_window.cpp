@@ -14,7 +14,9 @@ CatalogWindow::CatalogWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     storyList->setGeometry(182, 0, 275, 264);
 }
 
-void CatalogWindow::OnCatalogWindowCreated() { Dock(463); }
+void CatalogWindow::OnCatalogWindowCreated() {
+    Dock(463);
+}
 
 void CatalogWindow::Dock(int width) {
     const QWidget* owner = parentWidget();

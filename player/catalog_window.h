@@ -7,7 +7,7 @@ class QListWidget;
 // The story catalog, owned by MainWindow and docked below it.
 class CatalogWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CatalogWindow(QWidget* owner);
 
     // Docks below the owner with width 463 (the form's height stays).

@@ -2,7 +2,9 @@
 
 #include "player.h"
 
-HelpWindow::HelpWindow() { setObjectName(QStringLiteral("HelpWindow")); }
+HelpWindow::HelpWindow() {
+    setObjectName(QStringLiteral("HelpWindow"));
+}
 
 void Player::OnSettingsClicked() {}
 

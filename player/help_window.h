@@ -5,6 +5,6 @@
 // The player's window of documentation.
 class HelpWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     HelpWindow();
 };

@@ -10,7 +10,9 @@ inline QString ListEntry(const QListWidget* list, int index) {
     return list->item(index)->text();
 }
 
-inline int ListSelection(const QListWidget* list) { return list ? list->currentRow() : -1; }
+inline int ListSelection(const QListWidget* list) {
+    return list ? list->currentRow() : -1;
+}
 
 // Selecting an index that the list does not hold clears the selection.
 inline void SetListSelection(QListWidget* list, int index) {

@@ -6,7 +6,7 @@
 
 namespace {
 class SilentPlayer : public MediaPlayer, public SystemVolume {
-public:
+  public:
     void Open(const QString&) override {}
     void Play(long long) override {}
     void Stop() override {}

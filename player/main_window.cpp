@@ -18,8 +18,8 @@ template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, 
     return widget;
 }
 
-QToolButton* ImageButton(QWidget* parent, const char* name, const char* art, int x, int y,
-                         int w, int h) {
+QToolButton* ImageButton(QWidget* parent, const char* name, const char* art, int x, int y, int w,
+                         int h) {
     auto* button = Place<QToolButton>(parent, name, x, y, w, h);
     button->setAutoRaise(true);
     button->setIcon(QIcon(QString::fromLatin1(art)));
@@ -36,8 +36,8 @@ QSlider* SliderBar(QWidget* parent, const char* name, int x, int y, int max, int
     return slider;
 }
 
-QLabel* TransparentLabel(QWidget* parent, const char* name, const char* text, int x, int y,
-                         int w, int h) {
+QLabel* TransparentLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w,
+                         int h) {
     auto* label = Place<QLabel>(parent, name, x, y, w, h);
     label->setText(QString::fromUtf8(text));
     label->setAttribute(Qt::WA_TranslucentBackground);
@@ -75,7 +75,9 @@ MainWindow::MainWindow() {
     unusedTimer->setObjectName(QStringLiteral("时钟2"));
 }
 
-MainWindow::~MainWindow() { Q_EMIT aboutToBeDestroyed(); }
+MainWindow::~MainWindow() {
+    Q_EMIT aboutToBeDestroyed();
+}
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);

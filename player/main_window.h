@@ -12,7 +12,7 @@ class QToolButton;
 // The player's start window; controls carry their form names.
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     MainWindow();
     ~MainWindow() override;
 
@@ -32,11 +32,11 @@ public:
     QTimer* positionTimer;       // 时钟1
     QTimer* unusedTimer;         // 时钟2
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void moved();
     void aboutToBeDestroyed();
 
-protected:
+  protected:
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };

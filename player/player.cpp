@@ -1,8 +1,9 @@
+#include "player.h"
+
 #include "catalog_window.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "media_player.h"
-#include "player.h"
 #include "program_launcher.h"
 #include "settings.h"
 #include "text_helpers.h"
@@ -23,15 +24,25 @@ constexpr int VolumeLine = 4;
 Player::Player(MediaPlayer& media, SystemVolume& volume, ProgramLauncher& launcher)
     : media(media), volume(volume), launcher_(launcher) {}
 
-Player::~Player() { delete mainWindow_; }
+Player::~Player() {
+    delete mainWindow_;
+}
 
-MainWindow* Player::mainWindow() const { return mainWindow_; }
+MainWindow* Player::mainWindow() const {
+    return mainWindow_;
+}
 
-CatalogWindow* Player::catalogWindow() const { return catalogWindow_; }
+CatalogWindow* Player::catalogWindow() const {
+    return catalogWindow_;
+}
 
-HelpWindow* Player::helpWindow() const { return helpWindow_; }
+HelpWindow* Player::helpWindow() const {
+    return helpWindow_;
+}
 
-QListWidget* Player::playlist() const { return mainWindow_ ? mainWindow_->playlist : nullptr; }
+QListWidget* Player::playlist() const {
+    return mainWindow_ ? mainWindow_->playlist : nullptr;
+}
 
 QListWidget* Player::storyList() const {
     return catalogWindow_ ? catalogWindow_->storyList : nullptr;
@@ -63,8 +74,8 @@ void Player::OnMainWindowCreated() {
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders
     }
-    mainWindow_->volumeBar->setValue(
-        TruncToInt(TextToReal(ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
+    mainWindow_->volumeBar->setValue(TruncToInt(
+        TextToReal(ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
 }

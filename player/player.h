@@ -16,7 +16,7 @@ class SystemVolume;
 // The player program: its state, its windows and the handlers of their events.
 class Player : public QObject {
     Q_OBJECT
-public:
+  public:
     Player(MediaPlayer& media, SystemVolume& volume, ProgramLauncher& launcher);
     ~Player() override;
 
@@ -67,7 +67,7 @@ public:
     MediaPlayer& media;
     SystemVolume& volume;
 
-private:
+  private:
     ProgramLauncher& launcher_;
     QPointer<MainWindow> mainWindow_;
     QPointer<CatalogWindow> catalogWindow_;

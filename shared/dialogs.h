@@ -10,14 +10,14 @@ enum class DialogAnswer { Ok, Yes, No };
 
 // Message boxes and questions. An empty title leaves the platform's default title.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual DialogAnswer Show(QWidget* parent, const QString& text, const QString& title,
                               DialogIcon icon, DialogButtons buttons) = 0;
 };
 
 class MessageBoxDialogs : public Dialogs {
-public:
-    DialogAnswer Show(QWidget* parent, const QString& text, const QString& title,
-                      DialogIcon icon, DialogButtons buttons) override;
+  public:
+    DialogAnswer Show(QWidget* parent, const QString& text, const QString& title, DialogIcon icon,
+                      DialogButtons buttons) override;
 };

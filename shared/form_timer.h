@@ -11,4 +11,6 @@ inline void SetTimerInterval(QTimer& timer, int ms) {
     }
 }
 
-inline int TimerInterval(const QTimer& timer) { return timer.isActive() ? timer.interval() : 0; }
+inline int TimerInterval(const QTimer& timer) {
+    return timer.isActive() ? timer.interval() : 0;
+}

@@ -9,8 +9,8 @@
 namespace {
 
 struct Line {
-    QByteArray body;       // without its line end
-    QByteArray ending;     // "\r\n", "\n" or empty for a last line without one
+    QByteArray body;   // without its line end
+    QByteArray ending; // "\r\n", "\n" or empty for a last line without one
 };
 
 struct Document {
@@ -80,7 +80,9 @@ bool KeyLine(const QString& line, QString* key, QString* value) {
     return true;
 }
 
-bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 struct Location {
     int sectionLine = -1; // line that opens the section
@@ -167,8 +169,8 @@ bool IniWrite(const QString& path, const QString& section, const QString& key,
         if (at.sectionLine >= 0) {
             doc.lines.insert(doc.lines.begin() + at.lastLine + 1, keyLine);
         } else {
-            doc.lines.push_back({Encode(doc, QLatin1Char('[') + section + QLatin1Char(']')),
-                                 doc.newline});
+            doc.lines.push_back(
+                {Encode(doc, QLatin1Char('[') + section + QLatin1Char(']')), doc.newline});
             doc.lines.push_back(keyLine);
         }
     }
@@ -182,6 +184,11 @@ bool IniWrite(const QString& path, const QString& section, const QString& key,
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    file.write(out);
+    // A short write (full disk) must not be committed: the rename would replace the old file.
+    if (file.write(out) != out.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
     return file.commit();
 }

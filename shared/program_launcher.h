@@ -4,7 +4,7 @@
 
 // Starts a program by its bare name without waiting for it.
 class ProgramLauncher {
-public:
+  public:
     virtual ~ProgramLauncher() = default;
     virtual void Start(const QString& bareName) = 0;
 };
@@ -13,7 +13,7 @@ public:
 // A trailing ".exe" is dropped when no file of the exact name exists, so "Mirelo.exe" starts
 // Mirelo. A start that fails does nothing visible.
 class SystemProgramLauncher : public ProgramLauncher {
-public:
+  public:
     void Start(const QString& bareName) override;
 };
 

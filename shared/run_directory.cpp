@@ -18,6 +18,10 @@ QString RunDirectory() {
     return folder;
 }
 
-void SetRunDirectory(const QString& folder) { Override() = QDir::cleanPath(folder); }
+void SetRunDirectory(const QString& folder) {
+    Override() = QDir::cleanPath(folder);
+}
 
-QString RunPath(const QString& name) { return RunDirectory() + QLatin1Char('/') + name; }
+QString RunPath(const QString& name) {
+    return RunDirectory() + QLatin1Char('/') + name;
+}

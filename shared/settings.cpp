@@ -3,7 +3,9 @@
 #include "ini_file.h"
 #include "run_directory.h"
 
-QString SettingsFilePath() { return RunPath(QString::fromUtf8(SettingsFileName)); }
+QString SettingsFilePath() {
+    return RunPath(QString::fromUtf8(SettingsFileName));
+}
 
 QString ReadSetting(const QString& section, const QString& key) {
     return IniRead(SettingsFilePath(), section, key);

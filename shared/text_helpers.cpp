@@ -81,6 +81,10 @@ int TruncToInt(double value) {
     return static_cast<int>(t);
 }
 
-QString IntToText(long long value) { return QString::number(value); }
+QString IntToText(long long value) {
+    return QString::number(value);
+}
 
-bool RealsEqual(double a, double b) { return std::fabs(a - b) <= RealTolerance; }
+bool RealsEqual(double a, double b) {
+    return std::fabs(a - b) <= RealTolerance;
+}

@@ -42,7 +42,7 @@ struct TransferParams {
 
 // The transfer object: one transfer at a time, run on a worker thread of the component.
 class TransferComponent {
-public:
+  public:
     virtual ~TransferComponent() = default;
     // Starts fetching params.url into params.localFile and returns at once. A transfer of the
     // same object that is still running is ended first.
@@ -58,7 +58,7 @@ std::unique_ptr<TransferComponent> CreateCurlTransfer();
 
 // A synchronous HEAD request; the numeric HTTP status, 0 when no answer came.
 class ServerCheck {
-public:
+  public:
     virtual ~ServerCheck() = default;
     virtual int HeadStatus(const QString& url) = 0;
 };

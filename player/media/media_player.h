@@ -4,7 +4,7 @@
 
 // Plays one story file at a time. Times are whole milliseconds.
 class MediaPlayer {
-public:
+  public:
     virtual ~MediaPlayer() = default;
     // Synchronous: afterwards Length() and Position() refer to that file. A file that cannot
     // be opened leaves nothing open (length 0, position 0).
@@ -19,7 +19,7 @@ public:
 
 // The volume of one output line, left and right.
 class SystemVolume {
-public:
+  public:
     virtual ~SystemVolume() = default;
     virtual void SelectLine(int line) = 0;
     virtual int FullScale() const = 0;

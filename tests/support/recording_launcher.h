@@ -6,7 +6,7 @@
 
 // Records the bare names it is asked to start and starts nothing.
 class RecordingLauncher : public ProgramLauncher {
-public:
+  public:
     void Start(const QString& bareName) override { started << bareName; }
     QStringList started;
 };

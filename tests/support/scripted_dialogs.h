@@ -7,7 +7,7 @@
 
 // Answers message boxes from a queue ("the next question is answered Yes") and records them.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         QString text;
         QString title;
@@ -30,6 +30,6 @@ public:
 
     QList<Shown> shown;
 
-private:
+  private:
     std::deque<DialogAnswer> answers_;
 };

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-TempRunDir::TempRunDir() { SetRunDirectory(dir_.path()); }
+TempRunDir::TempRunDir() {
+    SetRunDirectory(dir_.path());
+}
 
-TempRunDir::~TempRunDir() { SetRunDirectory(QString()); }
+TempRunDir::~TempRunDir() {
+    SetRunDirectory(QString());
+}
 
 QString TempRunDir::Write(const QString& relative, const QByteArray& bytes) const {
     const QString path = File(relative);
@@ -25,4 +29,6 @@ QByteArray TempRunDir::Read(const QString& relative) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TempRunDir::MakeFolder(const QString& relative) const { QDir().mkpath(File(relative)); }
+void TempRunDir::MakeFolder(const QString& relative) const {
+    QDir().mkpath(File(relative));
+}

@@ -6,7 +6,7 @@
 
 // A fresh run directory for one test; the programs' code sees it as RunDirectory().
 class TempRunDir {
-public:
+  public:
     TempRunDir();
     ~TempRunDir();
     QString Path() const { return dir_.path(); }
@@ -16,6 +16,6 @@ public:
     QByteArray Read(const QString& relative) const;
     void MakeFolder(const QString& relative) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };

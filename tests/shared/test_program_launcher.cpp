@@ -1,0 +1,51 @@
+#include "program_launcher.h"
+#include "temp_run_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString MakeProgram(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n");
+    file.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST(ResolveProgram, LooksInTheRunDirectoryThenPathButNeverTheCurrentFolder) {
+    TempRunDir run;
+    QTemporaryDir elsewhere;
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    MakeProgram(elsewhere.path() + "/Tavrin");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", ".:" + oldPath);
+    EXPECT_EQ(ResolveProgram("Tavrin"), QString());
+
+    const QString inRun = MakeProgram(run.File("Tavrin"));
+    EXPECT_EQ(ResolveProgram("Tavrin"), inRun);
+    EXPECT_TRUE(ResolveProgram("sh").endsWith(QStringLiteral("/sh")));
+    EXPECT_EQ(ResolveProgram("../Tavrin"), QString());
+
+    qputenv("PATH", oldPath);
+    QDir::setCurrent(oldCwd);
+}
+
+TEST(ResolveProgram, DropsExeOnlyWhenNoFileOfTheExactNameExists) {
+    TempRunDir run;
+    const QString mirelo = MakeProgram(run.File("Mirelo"));
+    EXPECT_EQ(ResolveProgram("Mirelo.exe"), mirelo);
+    const QString exact = MakeProgram(run.File("Mirelo.exe"));
+    EXPECT_EQ(ResolveProgram("Mirelo.exe"), exact);
+    // A file without the execute permission is not a program.
+    run.Write("updata.exe", "data");
+    EXPECT_EQ(ResolveProgram("updata.exe"), QString());
+}
+
+} // namespace
