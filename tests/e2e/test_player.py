@@ -1,0 +1,110 @@
+"""Mirelo as installed, driven through its windows; its settings file is checked from outside."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+import installation
+from desktop import Desktop
+from polling import wait_for
+
+STOP_BUTTON = (122 + 12, 56 + 12)
+UPGRADE_BUTTON = (336 + 24, 112 + 10)
+STORY_LIST_LEFT = 182 + 40
+FIRST_ROW_Y = 8
+SECOND_ROW_Y = 27
+
+
+def make_story(path, seconds, pitch):
+    """A short MP3 of a tone, made the way a maker makes a story file."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    wav = path + ".wav"
+    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav,
+                    "synth", str(seconds), "sine", str(pitch)], check=True, timeout=30)
+    subprocess.run(["lame", "--quiet", "-b", "32", wav, path], check=True, timeout=30)
+    os.remove(wav)
+
+
+class PlayerTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="e2e-player-")
+        self.run_dir = os.path.join(self.work, "run")
+        self.record = os.path.join(self.work, "started.txt")
+        self.audio = os.path.join(self.work, "audio.out")
+        self.desktop = Desktop(self.work)
+        self.addCleanup(self.desktop.close)
+        installation.install(self.run_dir)
+        installation.put_stand_in(self.run_dir, "Tavrin", self.record)
+        self.stories = [os.path.join(self.run_dir, "童话故事", "小白兔.mp3"),
+                        os.path.join(self.run_dir, "童话故事", "三只小猪.mp3"),
+                        os.path.join(self.run_dir, "儿歌", "数鸭子.mp3")]
+        for number, path in enumerate(self.stories):
+            make_story(path, 4, 330 + 110 * number)
+        self.settings_path = os.path.join(self.run_dir, "设置.ini")
+        self.env = installation.program_environment(self.desktop,
+                                                    os.path.join(self.work, "home"))
+        self.env["MIRELO_AUDIO_OUTPUT"] = "file:" + self.audio
+
+    def write_settings(self, current):
+        lines = ["[软件版本]", "版本=1.05", "[界面布局]", "音量位置=40", "[播放列表]",
+                 f"总体歌曲数={len(self.stories)}", f"当前播放歌曲={current}"]
+        lines += [f"歌曲{k}={path}" for k, path in enumerate(self.stories, start=1)]
+        installation.write_file(self.settings_path, ("\r\n".join(lines) + "\r\n").encode("gbk"))
+
+    def start_player(self, title):
+        program = installation.Program(os.path.join(self.run_dir, "Mirelo"), self.env,
+                                       os.path.join(self.work, "mirelo.log"))
+        self.addCleanup(program.stop)
+        main = self.desktop.wait_for_window(title, program)
+        catalog = self.desktop.wait_for_window("^故事目录$", program)
+        return program, main, catalog
+
+    def saved(self, key):
+        return installation.ini_value(self.settings_path, "播放列表", key)
+
+    def audio_written(self):
+        return os.path.exists(self.audio) and os.path.getsize(self.audio) > 0
+
+    @unittest.skip("playback and the story list have not landed yet")
+    def test_a_story_played_from_the_list_is_saved_on_stop_and_on_close(self):
+        self.write_settings(current=1)
+        program, main, catalog = self.start_player("^Mirelo V1\\.05$")
+
+        catalog.double_click(STORY_LIST_LEFT, SECOND_ROW_Y)
+        wait_for(self.audio_written, 20, "the story to reach the sound output")
+        main.click(*STOP_BUTTON)
+        wait_for(lambda: self.saved("当前播放歌曲") == "2", 10, "the stop to save story 2")
+
+        size_at_stop = os.path.getsize(self.audio)
+        catalog.double_click(STORY_LIST_LEFT, FIRST_ROW_Y)
+        wait_for(lambda: os.path.getsize(self.audio) != size_at_stop, 20,
+                 "the first story to reach the sound output")
+        main.request_close()
+        self.assertEqual(program.wait(timeout=20), 0)
+
+        settings = installation.read_ini(self.settings_path)
+        self.assertEqual(settings["播放列表"]["当前播放歌曲"], "1")
+        self.assertEqual(settings["播放列表"]["总体歌曲数"], "3")
+        self.assertEqual([settings["播放列表"][f"歌曲{k}"] for k in (1, 2, 3)], self.stories)
+        self.assertEqual(settings["界面布局"]["音量位置"], "40")
+        self.assertEqual(settings["软件版本"]["版本"], "1.05")
+        with open(self.settings_path, "rb") as f:
+            f.read().decode("gbk")  # still the file's own encoding
+        self.assertEqual(installation.started_programs(self.record), [])
+
+    def test_upgrade_button_starts_the_updater_and_ends_the_player_with_a_save(self):
+        program, main, _ = self.start_player("^Mirelo V$")
+
+        main.click(*UPGRADE_BUTTON)
+        self.assertEqual(program.wait(timeout=20), 0)
+
+        self.assertEqual(installation.started_programs(self.record), ["Tavrin"])
+        settings = installation.read_ini(self.settings_path)
+        self.assertEqual(settings["播放列表"]["总体歌曲数"], "0")
+        self.assertEqual(settings["播放列表"]["当前播放歌曲"], "0")
+        self.assertEqual(settings["界面布局"]["音量位置"], "0")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,129 @@
+"""Tavrin as installed, driven through its window against an update site on nginx."""
+
+import os
+import random
+import tempfile
+import unittest
+
+import installation
+from desktop import Desktop
+from polling import wait_for
+from web_server import WebServer
+
+UPGRADE_BUTTON = (112 + 33, 152 + 12)
+CANCEL_BUTTON = (240 + 33, 152 + 12)
+LIST_FILE_NAME = "zqUpdata.ini"
+
+SETTINGS = (
+    "[软件版本]\r\n"
+    "版本=1.05\r\n"
+    "[界面布局]\r\n"
+    "音量位置=35\r\n"
+    "[播放列表]\r\n"
+    "总体歌曲数=0\r\n"
+).encode("gbk")
+
+
+def story_bytes(seed, size):
+    return random.Random(seed).randbytes(size)
+
+
+@unittest.skip("the updater window has not landed yet")
+class UpdaterTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="e2e-updater-")
+        self.site = os.path.join(self.work, "site")
+        self.run_dir = os.path.join(self.work, "run")
+        self.home = os.path.join(self.work, "home")
+        self.record = os.path.join(self.work, "started.txt")
+        installation.write_file(os.path.join(self.site, "index.html"), b"<html></html>\n")
+        self.server = WebServer(self.site, os.path.join(self.work, "nginx"))
+        self.addCleanup(self.server.close)
+        self.desktop = Desktop(self.work)
+        self.addCleanup(self.desktop.close)
+        installation.install(self.run_dir)
+        for name in ("Mirelo", "updata.exe"):
+            installation.put_stand_in(self.run_dir, name, self.record)
+        self.settings_path = os.path.join(self.run_dir, "设置.ini")
+        installation.write_file(self.settings_path, SETTINGS)
+        installation.write_file(os.path.join(self.run_dir, "Tavrin.ini"),
+                                f"[Server]\nBaseAddress={self.server.base_address}\n".encode())
+        self.env = installation.program_environment(self.desktop, self.home)
+
+    def publish(self, version, entries):
+        """Writes the update list in GBK, as the maker's tools do, and the files it names."""
+        url = self.server.base_address
+        lines = ["[upver]", f"ver={version}", f"Quantity={len(entries)}", "[uptest]"]
+        for number, (folder, name, remote, data) in enumerate(entries, start=1):
+            lines.append(f"Upweb{number}={folder}|{name}* {url}{remote} ")
+            if data is not None:
+                installation.write_file(os.path.join(self.site, remote), data)
+        installation.write_file(os.path.join(self.site, "updata", "zqupdata.txt"),
+                                ("\r\n".join(lines) + "\r\n").encode("gbk"))
+
+    def start_updater(self):
+        program = installation.Program(os.path.join(self.run_dir, "Tavrin"), self.env,
+                                       os.path.join(self.work, "tavrin.log"))
+        self.addCleanup(program.stop)
+        window = self.desktop.wait_for_window("^Tavrin$", program)
+        return program, window
+
+    def list_files_in_scratch(self):
+        cache = self.env["XDG_CACHE_HOME"]
+        return [path for path in installation.files_below(cache)
+                if os.path.basename(path) == LIST_FILE_NAME]
+
+    def test_update_fetches_every_listed_file_records_the_version_and_starts_the_player(self):
+        little_red = story_bytes(1, 20_000)
+        two_tigers = story_bytes(2, 7_777)
+        tortoise = story_bytes(3, 1_500_000)
+        self.publish("2.10", [
+            ("童话故事", "小红帽", "stories/xiaohongmao.mp3", little_red),
+            ("儿歌", "两只老虎", "songs/liangzhilaohu.mp3", two_tigers),
+            ("新故事", "丢失的故事", "stories/missing.mp3", None),
+            ("新故事", "龟兔赛跑", "stories/guitusaipao.mp3", tortoise),
+        ])
+        kept_story = os.path.join(self.run_dir, "童话故事", "小白兔.mp3")
+        installation.write_file(kept_story, b"kept")
+        before = installation.files_below(self.run_dir)
+
+        program, window = self.start_updater()
+        window.click(*UPGRADE_BUTTON)
+        self.desktop.answer_message_box(program.pid, [window])  # the update is complete
+        self.assertEqual(program.wait(timeout=30), 0)
+
+        expected = {
+            os.path.join("童话故事", "小红帽.mp3"): little_red,
+            os.path.join("儿歌", "两只老虎.mp3"): two_tigers,
+            os.path.join("新故事", "龟兔赛跑.mp3"): tortoise,
+        }
+        self.assertEqual(installation.files_below(self.run_dir) - before, set(expected))
+        for relative, data in expected.items():
+            with open(os.path.join(self.run_dir, relative), "rb") as f:
+                self.assertEqual(f.read(), data, relative)
+        with open(kept_story, "rb") as f:
+            self.assertEqual(f.read(), b"kept")
+        with open(self.settings_path, "rb") as f:
+            self.assertEqual(f.read(), SETTINGS.replace(b"1.05", b"2.10"))
+        self.assertEqual(self.list_files_in_scratch(), [])
+        self.assertEqual(installation.started_programs(self.record), ["Mirelo"])
+
+    def test_list_that_is_not_newer_downloads_nothing_and_cancel_ends_the_updater(self):
+        self.publish("1.050", [("童话故事", "小红帽", "stories/xiaohongmao.mp3", b"new")])
+        before = installation.files_below(self.run_dir)
+
+        program, window = self.start_updater()
+        window.click(*UPGRADE_BUTTON)
+        self.desktop.answer_message_box(program.pid, [window])  # the installed one is newest
+        wait_for(self.list_files_in_scratch, 10, "the list file to stay in the scratch folder")
+        window.click(*CANCEL_BUTTON)
+        self.assertEqual(program.wait(timeout=20), 0)
+
+        self.assertEqual(installation.files_below(self.run_dir), before)
+        with open(self.settings_path, "rb") as f:
+            self.assertEqual(f.read(), SETTINGS)
+        self.assertEqual(installation.started_programs(self.record), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
