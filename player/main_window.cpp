@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -18,14 +19,16 @@ template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, 
     return widget;
 }
 
-QToolButton* ImageButton(QWidget* parent, const char* name, const char* art, int x, int y, int w,
-                         int h) {
+// The raised and pressed pictures come from the window's style sheet.
+QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* button = Place<QToolButton>(parent, name, x, y, w, h);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(QString::fromLatin1(art)));
-    button->setIconSize(QSize(w, h));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QString StyleSheet() {
+    QFile file(QStringLiteral(":/player/main_window.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QSlider* SliderBar(QWidget* parent, const char* name, int x, int y, int max, int position) {
@@ -47,17 +50,19 @@ QLabel* TransparentLabel(QWidget* parent, const char* name, const char* text, in
 } // namespace
 
 MainWindow::MainWindow() {
+    Q_INIT_RESOURCE(player); // the art lives in a static library
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Mirelo"));
     setWindowIcon(QIcon(QStringLiteral(":/player/icon.svg")));
     setFixedSize(463, 159);
     move(50, 0);
+    setStyleSheet(StyleSheet());
 
-    previousButton = ImageButton(this, "图形按钮3", ":/player/previous.svg", 26, 56, 24, 24);
-    nextButton = ImageButton(this, "图形按钮4", ":/player/next.svg", 50, 56, 30, 24);
-    playButton = ImageButton(this, "图形按钮7", ":/player/play.svg", 85, 56, 25, 24);
-    stopButton = ImageButton(this, "图形按钮5", ":/player/stop.svg", 122, 56, 25, 24);
-    catalogButton = ImageButton(this, "图形按钮6", ":/player/catalog.svg", 147, 56, 24, 24);
+    previousButton = ImageButton(this, "图形按钮3", 26, 56, 24, 24);
+    nextButton = ImageButton(this, "图形按钮4", 50, 56, 30, 24);
+    playButton = ImageButton(this, "图形按钮7", 85, 56, 25, 24);
+    stopButton = ImageButton(this, "图形按钮5", 122, 56, 25, 24);
+    catalogButton = ImageButton(this, "图形按钮6", 147, 56, 24, 24);
     volumeBar = SliderBar(this, "多功能条2", 184, 32, 100, 30);
     positionBar = SliderBar(this, "多功能条1", 184, 80, 259, 0);
     positionBar->setEnabled(false);
