@@ -45,10 +45,12 @@ class TransferComponent {
   public:
     virtual ~TransferComponent() = default;
     // Starts fetching params.url into params.localFile and returns at once. A transfer of the
-    // same object that is still running is ended first.
+    // same object that is still running is ended first, without an event 4 of its own: the
+    // caller now waits for the end of the new transfer.
     virtual void StartTransfer(const TransferParams& params) = 0;
     virtual int32_t TransferredBytes() const = 0;
-    // The file that the current transfer writes (its working file), or empty text.
+    // The file of the current transfer: its working file while it runs, the target once it
+    // has arrived, empty text after a failure.
     virtual QString TransferFileName() const = 0;
     // Ends a running transfer, whose event 4 comes before this returns; none comes after.
     virtual void ReleaseTransfer() = 0;
@@ -56,7 +58,8 @@ class TransferComponent {
 
 std::unique_ptr<TransferComponent> CreateCurlTransfer();
 
-// A synchronous HEAD request; the numeric HTTP status, 0 when no answer came.
+// A synchronous HEAD request; the numeric HTTP status, 0 when no answer came within a few
+// seconds.
 class ServerCheck {
   public:
     virtual ~ServerCheck() = default;
