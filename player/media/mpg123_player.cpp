@@ -1,0 +1,193 @@
+#include "mpg123_player.h"
+
+#include "mp3_decoder.h"
+#include "stream_volume.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// One MPEG frame of output: the gain and any request take effect within this many frames.
+constexpr std::size_t ChunkFrames = 1152;
+
+std::int16_t Scaled(std::int16_t sample, int gain) {
+    const long long product = static_cast<long long>(sample) * gain;
+    const long long half = StreamVolume::Scale / 2;
+    return static_cast<std::int16_t>((product + (product < 0 ? -half : half)) /
+                                     StreamVolume::Scale);
+}
+
+void ApplyGain(std::int16_t* samples, std::size_t frames, int left, int right) {
+    if (left == StreamVolume::Scale && right == StreamVolume::Scale) {
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[2 * i] = Scaled(samples[2 * i], left);
+        samples[2 * i + 1] = Scaled(samples[2 * i + 1], right);
+    }
+}
+
+} // namespace
+
+Mpg123Player::Mpg123Player(const StreamVolume& volume, AudioOutputChoice output)
+    : volume_(volume), outputChoice_(std::move(output)), worker_([this] { Run(); }) {}
+
+Mpg123Player::~Mpg123Player() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void Mpg123Player::Open(const QString& path) {
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path);
+    std::unique_ptr<Mp3Decoder> discarded;
+    {
+        std::lock_guard lock(mutex_);
+        rate_ = decoder ? decoder->Rate() : 0;
+        frames_ = decoder ? decoder->Frames() : 0;
+        discarded = std::move(requests_.decoder);
+        requests_ = Requests{};
+        requests_.newFile = true;
+        requests_.decoder = std::move(decoder);
+        progress_ = Progress{};
+        ++generation_;
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
+void Mpg123Player::Play(long long fromMs) {
+    {
+        std::lock_guard lock(mutex_);
+        if (frames_ <= 0) {
+            return;
+        }
+        // Rounded up, so that the position right after the seek reads the asked time.
+        const long long frame = fromMs <= 0 ? 0 : std::min(frames_, (fromMs * rate_ + 999) / 1000);
+        requests_.stop = false;
+        requests_.playFrom = frame;
+        progress_ = Progress{};
+        progress_.running = true;
+        progress_.base = frame;
+        ++generation_;
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
+void Mpg123Player::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        progress_.stoppedAt = HeardFrame();
+        progress_.running = false;
+        requests_.stop = true;
+        requests_.playFrom = -1;
+        ++generation_;
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
+long long Mpg123Player::Length() const {
+    std::lock_guard lock(mutex_);
+    return rate_ > 0 ? frames_ * 1000 / rate_ : 0;
+}
+
+long long Mpg123Player::Position() const {
+    std::lock_guard lock(mutex_);
+    return rate_ > 0 ? std::min(HeardFrame(), frames_) * 1000 / rate_ : 0;
+}
+
+long long Mpg123Player::HeardFrame() const {
+    const Progress& p = progress_;
+    if (!p.running) {
+        return p.stoppedAt;
+    }
+    if (!p.clockStarted) {
+        return p.base;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - p.clockStart);
+    const long long byClock = p.base + elapsed.count() * rate_ / 1'000'000;
+    const long long last = p.base + p.written;
+    return std::clamp(byClock, std::max(p.base, last - p.queued), last);
+}
+
+void Mpg123Player::Advance(unsigned generation, long long frames, long long queued) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_ || !progress_.running) {
+        return;
+    }
+    if (!progress_.clockStarted) {
+        progress_.clockStarted = true;
+        progress_.clockStart = Clock::now();
+    }
+    progress_.written += frames;
+    progress_.queued = queued;
+}
+
+void Mpg123Player::Run() {
+    std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<Mp3Decoder> decoder;
+    std::vector<std::int16_t> buffer(ChunkFrames * Mp3Decoder::Channels);
+    bool playing = false;
+    unsigned generation = 0;
+    for (;;) {
+        Requests requests;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return quit_ || pending_ || playing; });
+            if (quit_) {
+                break;
+            }
+            if (pending_) {
+                requests = std::move(requests_);
+                requests_ = Requests{};
+                pending_ = false;
+                generation = generation_;
+            }
+        }
+        if (requests.newFile || requests.stop || requests.playFrom >= 0) {
+            if (output) {
+                output->Stop();
+            }
+            playing = false;
+        }
+        if (requests.newFile) {
+            decoder = std::move(requests.decoder);
+        }
+        if (requests.playFrom >= 0 && decoder && decoder->Seek(requests.playFrom)) {
+            if (!output) {
+                output = OpenAudioOutput(outputChoice_);
+            }
+            if (!output->Start(decoder->Rate())) {
+                output = OpenSilentOutput(outputChoice_.realTime);
+                output->Start(decoder->Rate());
+            }
+            playing = true;
+        }
+        if (!playing) {
+            continue;
+        }
+        const std::size_t frames = decoder->Read(buffer.data(), ChunkFrames);
+        if (frames == 0) {
+            output->Finish();
+            playing = false;
+            continue;
+        }
+        ApplyGain(buffer.data(), frames, volume_.Left(), volume_.Right());
+        if (!output->Write(buffer.data(), frames)) {
+            // The device went away: go on in silence so that the story still runs its course.
+            output = OpenSilentOutput(outputChoice_.realTime);
+            output->Start(decoder->Rate());
+        }
+        Advance(generation, static_cast<long long>(frames), output->QueuedFrames());
+    }
+    if (output) {
+        output->Stop();
+    }
+}

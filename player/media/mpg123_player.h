@@ -1,0 +1,73 @@
+#pragma once
+
+#include "audio_output.h"
+#include "media_player.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class Mp3Decoder;
+class StreamVolume;
+
+// Plays MP3 files on libmpg123, decoding and writing to the output on a worker thread of its
+// own. The calling thread never waits on the sound device: it opens files (decoding their
+// headers and scanning them), posts requests and reads the position, each under a short lock.
+class Mpg123Player : public MediaPlayer {
+  public:
+    explicit Mpg123Player(const StreamVolume& volume,
+                          AudioOutputChoice output = AudioOutputChoiceFromEnvironment());
+    ~Mpg123Player() override;
+    Mpg123Player(const Mpg123Player&) = delete;
+    Mpg123Player& operator=(const Mpg123Player&) = delete;
+
+    void Open(const QString& path) override;
+    void Play(long long fromMs) override;
+    void Stop() override;
+    long long Length() const override;
+    long long Position() const override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    // What the worker is asked to do next; later requests replace earlier ones.
+    struct Requests {
+        bool newFile = false;
+        std::unique_ptr<Mp3Decoder> decoder;
+        bool stop = false;
+        long long playFrom = -1; // frame, or -1 for no play
+    };
+
+    // Where playback stands, in frames; the heard frame lies between what was written less
+    // what the output may still queue, and what was written.
+    struct Progress {
+        bool running = false;
+        long long stoppedAt = 0;
+        long long base = 0;
+        long long written = 0;
+        long long queued = 0;
+        bool clockStarted = false;
+        Clock::time_point clockStart;
+    };
+
+    void Run();
+    long long HeardFrame() const;
+    void Advance(unsigned generation, long long frames, long long queued);
+
+    const StreamVolume& volume_;
+    const AudioOutputChoice outputChoice_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    bool pending_ = false;
+    Requests requests_;
+    unsigned generation_ = 0;
+    long rate_ = 0;
+    long long frames_ = 0;
+    Progress progress_;
+
+    std::thread worker_;
+};

@@ -1,0 +1,288 @@
+#include "mpg123_player.h"
+#include "stream_volume.h"
+#include "wav_file.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+QString Fixture(const char* name) {
+    return QStringLiteral(MIRELO_TEST_FIXTURES "/") + name;
+}
+
+constexpr int WaitMs = 15000;
+constexpr int Full = StreamVolume::Scale;
+constexpr long long MpegFrame = 1152;
+
+AudioOutputChoice Silent() {
+    return ParseAudioOutputChoice(QStringLiteral("null"));
+}
+
+bool PlayedToEnd(const MediaPlayer& player) {
+    return QTest::qWaitFor([&] { return player.Position() == player.Length(); }, WaitMs);
+}
+
+// Plays a story from a position into a WAV file with the given channel volumes.
+WavFile PlayToWav(const QString& story, long long fromMs, int left = Full, int right = Full) {
+    QTemporaryDir dir;
+    const QString wavPath = dir.filePath(QStringLiteral("out.wav"));
+    {
+        StreamVolume volume;
+        volume.SetVolume(left, right);
+        Mpg123Player player(volume, ParseAudioOutputChoice(QStringLiteral("file:") + wavPath));
+        player.Open(story);
+        player.Play(fromMs);
+        EXPECT_TRUE(PlayedToEnd(player));
+    }
+    std::optional<WavFile> wav = ReadWavFile(wavPath);
+    EXPECT_TRUE(wav.has_value());
+    return wav.value_or(WavFile{});
+}
+
+// The frame of `whole` at which `part` begins, searched around `expected`.
+long long OffsetIn(const WavFile& whole, const WavFile& part, long long expected) {
+    constexpr long long Skip = 256;
+    constexpr long long Window = 2048;
+    long long best = -1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (long long k = std::max(0LL, expected - 4 * MpegFrame); k <= expected + 4 * MpegFrame;
+         ++k) {
+        if (k + Skip + Window > whole.Frames() || Skip + Window > part.Frames()) {
+            break;
+        }
+        double distance = 0;
+        for (long long i = Skip; i < Skip + Window; ++i) {
+            const double d = whole.At(k + i, 0) - part.At(i, 0);
+            distance += d * d;
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = k;
+        }
+    }
+    return best;
+}
+
+TEST(Mpg123Player, OpenGivesTheExactLengthAndPositionZero) {
+    struct Case {
+        const char* name;
+        long long length;
+    };
+    const Case cases[] = {{"stereo_3s.mp3", 3000}, {"mono_2s.mp3", 2000}, {"id3v2_3s.mp3", 3000}};
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.Open(Fixture(c.name));
+        EXPECT_EQ(player.Length(), c.length);
+        EXPECT_EQ(player.Position(), 0);
+    }
+}
+
+TEST(Mpg123Player, LengthIsWhatPlaysOutIncludingACutFile) {
+    for (const char* name : {"stereo_3s.mp3", "mono_2s.mp3", "id3v2_3s.mp3", "truncated.mp3"}) {
+        SCOPED_TRACE(name);
+        StreamVolume volume;
+        Mpg123Player player(volume, Silent());
+        player.Open(Fixture(name));
+        const long long length = player.Length();
+        const WavFile wav = PlayToWav(Fixture(name), -1);
+        ASSERT_GT(wav.rate, 0);
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.Frames() * 1000 / wav.rate, length);
+    }
+}
+
+TEST(Mpg123Player, WhatCannotBePlayedOpensNothing) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("folder.mp3"));
+    const QString paths[] = {QString(), Fixture("not_mp3.mp3"), dir.filePath("missing.mp3"),
+                             dir.filePath("folder.mp3"), dir.path() + "/.mp3"};
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        player.Open(Fixture("stereo_3s.mp3"));
+        player.Play(-1);
+        player.Open(path);
+        EXPECT_EQ(player.Length(), 0);
+        EXPECT_EQ(player.Position(), 0);
+        player.Play(-1);
+        player.Play(1000);
+        EXPECT_EQ(player.Position(), 0);
+        player.Stop();
+        EXPECT_EQ(player.Position(), 0);
+    }
+}
+
+TEST(Mpg123Player, SeekLandsWithinOneMpegFrameOfTheAskedTime) {
+    struct Case {
+        const char* name;
+        long long fromMs;
+    };
+    const Case cases[] = {{"stereo_3s.mp3", 1234}, {"mono_2s.mp3", 700}, {"id3v2_3s.mp3", 2001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WavFile whole = PlayToWav(Fixture(c.name), -1);
+        const WavFile part = PlayToWav(Fixture(c.name), c.fromMs);
+        const long long expected = c.fromMs * whole.rate / 1000;
+        const long long found = OffsetIn(whole, part, expected);
+        EXPECT_LE(std::llabs(found - expected), MpegFrame) << "found at frame " << found;
+        EXPECT_EQ(part.Frames(), whole.Frames() - found);
+    }
+}
+
+TEST(Mpg123Player, VolumeIsAGainOnEachChannel) {
+    struct Case {
+        int left;
+        int right;
+    };
+    const int third = Full * 3 / 10;
+    const Case cases[] = {{0, Full}, {Full, 0}, {third, Full}, {Full, third}, {0, third}};
+    const WavFile reference = PlayToWav(Fixture("stereo_3s.mp3"), -1);
+    ASSERT_GT(reference.Frames(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "/" << c.right);
+        const WavFile wav = PlayToWav(Fixture("stereo_3s.mp3"), -1, c.left, c.right);
+        ASSERT_EQ(wav.Frames(), reference.Frames());
+        const int gains[] = {c.left, c.right};
+        int worst = 0;
+        for (long long f = 0; f < wav.Frames(); ++f) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const double wanted = reference.At(f, ch) * double(gains[ch]) / Full;
+                worst = std::max(worst, int(std::abs(wav.At(f, ch) - wanted) + 0.5));
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST(Mpg123Player, SilentOutputTakesSamplesInRealTime) {
+    for (const char* output : {"null", "no-such-module", "../modules/evil"}) {
+        SCOPED_TRACE(output);
+        StreamVolume volume;
+        Mpg123Player player(volume, ParseAudioOutputChoice(QString::fromLatin1(output)));
+        player.Open(Fixture("mono_2s.mp3"));
+        QElapsedTimer clock;
+        clock.start();
+        player.Play(-1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 400; }, WaitMs));
+        EXPECT_LE(player.Position(), clock.elapsed() + 50);
+        ASSERT_TRUE(PlayedToEnd(player));
+        EXPECT_GE(clock.elapsed() + 50, player.Length());
+    }
+}
+
+TEST(Mpg123Player, StopHoldsThePositionAndPlayGoesOnFromAnyPoint) {
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    player.Open(Fixture("stereo_3s.mp3"));
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 200; }, WaitMs));
+    player.Stop();
+    const long long stoppedAt = player.Position();
+    QTest::qWait(150);
+    EXPECT_EQ(player.Position(), stoppedAt);
+    EXPECT_EQ(player.Length(), 3000);
+
+    player.Play(2500);
+    EXPECT_EQ(player.Position(), 2500);
+    ASSERT_TRUE(PlayedToEnd(player));
+    QTest::qWait(100);
+    EXPECT_EQ(player.Position(), 3000);
+    player.Play(1000);
+    EXPECT_GE(player.Position(), 1000);
+    EXPECT_LT(player.Position(), 2000);
+}
+
+TEST(Mpg123Player, OpeningWhilePlayingEndsTheOldStoryAtOnce) {
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    player.Open(Fixture("stereo_3s.mp3"));
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 300; }, WaitMs));
+    player.Open(Fixture("mono_2s.mp3"));
+    EXPECT_EQ(player.Length(), 2000);
+    EXPECT_EQ(player.Position(), 0);
+    QTest::qWait(150);
+    EXPECT_EQ(player.Position(), 0);
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 100; }, WaitMs));
+    EXPECT_LT(player.Position(), 1500);
+}
+
+TEST(Mpg123Player, RapidOpenPlayStopCycles) {
+    const char* names[] = {"stereo_3s.mp3", "mono_2s.mp3", "truncated.mp3", "not_mp3.mp3",
+                           "id3v2_3s.mp3"};
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    for (int i = 0; i < 50; ++i) {
+        player.Open(Fixture(names[i % 5]));
+        player.Play(-1);
+        if (i % 3 == 0) {
+            player.Play(i * 37);
+        }
+        if (i % 7 == 0) {
+            QTest::qWait(5);
+        }
+        player.Stop();
+    }
+    player.Open(Fixture("mono_2s.mp3"));
+    player.Play(1900);
+    EXPECT_TRUE(PlayedToEnd(player));
+}
+
+TEST(Mpg123Player, DestroyedWhilePlaying) {
+    for (int i = 0; i < 5; ++i) {
+        StreamVolume volume;
+        Mpg123Player player(volume, Silent());
+        player.Open(Fixture("stereo_3s.mp3"));
+        player.Play(i * 100);
+    }
+}
+
+TEST(AudioOutputChoice, ReadsTheEnvironmentValue) {
+    using Kind = AudioOutputChoice::Kind;
+    struct Case {
+        const char* value;
+        Kind kind;
+        const char* name;
+    };
+    const Case cases[] = {{"", Kind::SystemDefault, ""},
+                          {"null", Kind::Silent, ""},
+                          {"file:/tmp/a b.wav", Kind::WavFile, "/tmp/a b.wav"},
+                          {"alsa", Kind::Module, "alsa"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const AudioOutputChoice choice = ParseAudioOutputChoice(QString::fromUtf8(c.value));
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.name, QString::fromUtf8(c.name));
+        EXPECT_TRUE(choice.realTime);
+    }
+}
+
+TEST(StreamVolume, SetsItsOwnLineWithinFullScale) {
+    StreamVolume volume;
+    EXPECT_EQ(volume.FullScale(), 65535);
+    volume.SetVolume(100, 200);
+    EXPECT_EQ(volume.Left(), 100);
+    EXPECT_EQ(volume.Right(), 200);
+    volume.SetVolume(-5, 70000);
+    EXPECT_EQ(volume.Left(), 0);
+    EXPECT_EQ(volume.Right(), 65535);
+    volume.SelectLine(2);
+    volume.SetVolume(7, 7);
+    EXPECT_EQ(volume.Left(), 0);
+    volume.SelectLine(StreamVolume::OwnStreamLine);
+    volume.SetVolume(7, 8);
+    EXPECT_EQ(volume.Left(), 7);
+    EXPECT_EQ(volume.Right(), 8);
+}
+
+} // namespace
