@@ -2,6 +2,7 @@
 
 import os
 import random
+import subprocess
 import tempfile
 import unittest
 
@@ -61,6 +62,27 @@ class UpdaterTest(unittest.TestCase):
         installation.write_file(os.path.join(self.site, "updata", "zqupdata.txt"),
                                 ("\r\n".join(lines) + "\r\n").encode("gbk"))
 
+    def signing_key(self):
+        """A maker's key pair; the updater trusts the public one through Tavrin.ini."""
+        secret = os.path.join(self.work, "maker.key")
+        public = os.path.join(self.work, "maker.pub")
+        subprocess.run(["minisign", "-G", "-W", "-s", secret, "-p", public], check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=30)
+        with open(public) as f:
+            public_key = f.read().splitlines()[1]
+        installation.write_file(os.path.join(self.run_dir, "Tavrin.ini"), (
+            f"[Server]\nBaseAddress={self.server.base_address}\n"
+            f"[Authenticity]\nPublicKey={public_key}\n").encode())
+        return secret
+
+    def signature(self, secret, data):
+        path = os.path.join(self.work, "to-sign")
+        installation.write_file(path, data)
+        subprocess.run(["minisign", "-S", "-s", secret, "-m", path], check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=30)
+        with open(path + ".minisig", "rb") as f:
+            return f.read()
+
     def start_updater(self):
         program = installation.Program(os.path.join(self.run_dir, "Tavrin"), self.env,
                                        os.path.join(self.work, "tavrin.log"))
@@ -106,7 +128,42 @@ class UpdaterTest(unittest.TestCase):
         with open(self.settings_path, "rb") as f:
             self.assertEqual(f.read(), SETTINGS.replace(b"1.05", b"2.10"))
         self.assertEqual(self.list_files_in_scratch(), [])
+        wait_for(lambda: installation.started_programs(self.record), 10,
+                 "the next program to start")
         self.assertEqual(installation.started_programs(self.record), ["Mirelo"])
+
+    def test_post_update_program_starts_only_when_its_signature_holds(self):
+        secret = self.signing_key()
+        program_text = f"#!/bin/sh\nprintf 'updata.exe\\n' >> '{self.record}'\n".encode()
+        cases = [
+            ("signed by the maker", program_text, ["updata.exe"]),
+            ("changed after signing", program_text + b"# changed\n", ["Mirelo"]),
+        ]
+        for what, served_program, started in cases:
+            with self.subTest(what):
+                for name in ("updata.exe", "updata.exe.minisig"):
+                    if os.path.exists(os.path.join(self.run_dir, name)):
+                        os.remove(os.path.join(self.run_dir, name))
+                if os.path.exists(self.record):
+                    os.remove(self.record)
+                installation.write_file(self.settings_path, SETTINGS)
+                self.publish("3", [
+                    ("updata", "升级说明", "post/readme.txt", b"read me"),
+                    ("", "升级程序", "post/updata.exe", served_program),
+                    ("", "升级程序签名", "post/updata.exe.minisig",
+                     self.signature(secret, program_text)),
+                ])
+
+                program, window = self.start_updater()
+                window.click(*UPGRADE_BUTTON)
+                self.desktop.answer_message_box(program.pid, [window])
+                self.assertEqual(program.wait(timeout=30), 0)
+
+                wait_for(lambda: installation.started_programs(self.record), 10,
+                         "the next program to start")
+                self.assertEqual(installation.started_programs(self.record), started)
+                self.assertEqual(installation.ini_value(self.settings_path, "软件版本", "版本"),
+                                 "3")
 
     def test_list_that_is_not_newer_downloads_nothing_and_cancel_ends_the_updater(self):
         self.publish("1.050", [("童话故事", "小红帽", "stories/xiaohongmao.mp3", b"new")])
