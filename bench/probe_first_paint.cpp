@@ -1,0 +1,25 @@
+// The player as its main() builds it, on the run directory given, until both of its windows
+// have painted once.
+#include "first_paint_clock.h"
+#include "mpg123_player.h"
+#include "player.h"
+#include "program_launcher.h"
+#include "run_directory.h"
+#include "stream_volume.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirelo"));
+    if (argc > 1) {
+        SetRunDirectory(QString::fromLocal8Bit(argv[1]));
+    }
+    FirstPaintClock clock({QStringLiteral("MainWindow"), QStringLiteral("CatalogWindow")});
+    StreamVolume volume;
+    Mpg123Player media(volume);
+    SystemProgramLauncher launcher;
+    Player player(media, volume, launcher);
+    player.Start();
+    return app.exec();
+}
