@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The user's cache folder, created when missing, with a trailing "/".
+QString ScratchFolder();
+// Where the downloaded update list is kept.
+QString ListFilePath();

@@ -1,0 +1,130 @@
+#include "dialogs.h"
+#include "form_timer.h"
+#include "ini_file.h"
+#include "scratch_folder.h"
+#include "settings.h"
+#include "text_helpers.h"
+#include "transfer_component.h"
+#include "updater.h"
+#include "updater_settings.h"
+#include "updater_window.h"
+#include "version_decision.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+constexpr int ListTickMs = 100;
+} // namespace
+
+void Updater::OnUpgradeClicked() {
+    window_->statusLabel->setText(QStringLiteral("正在查询升级信息......."));
+    window_->statusLabel->repaint();
+    if (!CheckServer(BaseAddress())) {
+        ShowMessage(QStringLiteral("你没有连接网络或者网络故障！"));
+        return;
+    }
+    SetTimerInterval(*window_->listTimer, ListTickMs);
+    StartListDownload();
+}
+
+bool Updater::CheckServer(const QString& address) {
+    return serverCheck_.HeadStatus(address) == 200;
+}
+
+void Updater::StartListDownload() {
+    window_->statusLabel->setText(QStringLiteral("正在查询升级文件....."));
+    SetTransferFields(BaseAddress() + QStringLiteral("updata/zqupdata.txt"), 12, ListFilePath());
+    state.transferObject->StartTransfer(state.transferParams);
+}
+
+TransferCallback Updater::NewTransferCallback() {
+    std::lock_guard lock(transferLock_);
+    const uint64_t number = ++currentTransfer_;
+    state.transferFinished = 0;
+    return
+        [this, number](int32_t code, int32_t second, int32_t value, int32_t fourth, int32_t fifth) {
+            std::lock_guard lock(transferLock_);
+            if (number != currentTransfer_) {
+                return code == TransferEventQuery ? 2 : 0;
+            }
+            return OnTransferEvent(code, second, value, fourth, fifth);
+        };
+}
+
+void Updater::SetTransferFields(const QString& url, int32_t option6, const QString& localFile) {
+    TransferCallback callback = NewTransferCallback();
+    TransferParams& p = state.transferParams;
+    p.option1 = 4096;
+    p.url = url;
+    p.option7 = 0;
+    p.option11 = 1000;
+    p.option6 = option6;
+    p.localFile = localFile;
+    p.option8 = 5000;
+    p.option9 = 5001;
+    p.option10 = 10000;
+    p.option12 = 20480;
+    p.callback = std::move(callback);
+}
+
+int32_t Updater::OnTransferEvent(int32_t code, int32_t, int32_t value, int32_t, int32_t) {
+    switch (code) {
+    case TransferEventTotalSize:
+        state.totalSize = static_cast<double>(value);
+        return 0;
+    case TransferEventEnded:
+        state.transferFinished = 1;
+        return 0;
+    case TransferEventQuery:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void Updater::OnListTick() {
+    const bool listFound = QFileInfo::exists(ListFilePath());
+    if (state.transferFinished != 1) {
+        return;
+    }
+    SetTimerInterval(*window_->listTimer, 0);
+    if (listFound) {
+        ProcessUpdateList();
+    } else {
+        ShowMessage(QStringLiteral("查询升级信息失败！"));
+    }
+}
+
+void Updater::ProcessUpdateList() {
+    window_->statusLabel->setText(QStringLiteral("正在获取升级数据....."));
+    ReadVersions();
+    if (!ListIsNewer(state.remoteVersion, state.localVersion)) {
+        ShowMessage(QStringLiteral("您当前使用的已经是最新版本，无需升级！\r\n"
+                                   "以后的升级消息请留意我们的论坛。"),
+                    QStringLiteral("升级信息"));
+        return;
+    }
+    const QString list = ListFilePath();
+    const int count =
+        EntryCount(IniRead(list, QStringLiteral("Upver"), QStringLiteral("Quantity")));
+    for (int i = 1; i <= count; ++i) {
+        state.updateQueue.append(
+            IniRead(list, QStringLiteral("uptest"), QStringLiteral("Upweb") + IntToText(i)));
+        window_->statusLabel->setText(QStringLiteral("获取升级文件成功....."));
+    }
+    StartQueue();
+}
+
+void Updater::ReadVersions() {
+    const QString list = ListFilePath();
+    if (QFileInfo::exists(list)) {
+        state.remoteVersion =
+            TextToReal(IniRead(list, QStringLiteral("upver"), QStringLiteral("ver")));
+    } else {
+        StartListDownload();
+    }
+    state.localVersion =
+        TextToReal(ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+}

@@ -1,0 +1,102 @@
+#include "update_entry.h"
+
+#include "text_helpers.h"
+#include "updater_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Symbolic links nested deeper than this are taken as a loop.
+constexpr int MaxLinkSteps = 40;
+
+const QStringList& ProtectedNames() {
+    static const QStringList names = {
+        QStringLiteral("Tavrin"),
+        QStringLiteral("Tavrin.exe"),
+        QStringLiteral("Mirelo"),
+        QStringLiteral("Mirelo.exe"),
+        QString::fromLatin1(UpdaterSettingsFileName),
+    };
+    return names;
+}
+
+bool IsWithin(const QString& root, const QString& path) {
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+// Walks the parts from the run directory on, resolving a part that is a symbolic link to its
+// target before the next part is taken, as opening the path would.
+QString ResolvePath(const QString& root, const QStringList& parts) {
+    QString current = root;
+    int linkSteps = 0;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            current = QFileInfo(current).path();
+            continue;
+        }
+        current += (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            if (++linkSteps > MaxLinkSteps) {
+                return {};
+            }
+            const QString target = info.canonicalFilePath();
+            if (target.isEmpty()) {
+                return {}; // a dangling link could create its target anywhere
+            }
+            current = target;
+        }
+    }
+    return current;
+}
+
+} // namespace
+
+UpdateEntry CutUpdateEntry(const QString& entry) {
+    const QString head = TextBefore(entry, QStringLiteral("*"));
+    UpdateEntry parts;
+    parts.subfolder = TextBefore(head, QStringLiteral("|"));
+    parts.displayName = TextAfter(head, QStringLiteral("|"));
+    parts.url = TextAfter(entry, QStringLiteral("*")).trimmed();
+    QString name = entry;
+    for (int i = 0; i < 4; ++i) {
+        name = TextAfter(name, QStringLiteral("/"));
+    }
+    parts.fileName = name;
+    return parts;
+}
+
+QString EntryRelativePath(const UpdateEntry& entry) {
+    return entry.subfolder + QLatin1Char('/') + entry.fileName;
+}
+
+QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative) {
+    const QString root = QFileInfo(runDirectory).canonicalFilePath();
+    if (root.isEmpty()) {
+        return {};
+    }
+    QString parts = relative;
+    parts.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString resolved = ResolvePath(root, parts.split(QLatin1Char('/')));
+    return !resolved.isEmpty() && IsWithin(root, resolved) ? resolved : QString();
+}
+
+QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
+    const QString resolved = ResolveInRunDirectory(runDirectory, relative);
+    const QFileInfo target(resolved);
+    if (resolved.isEmpty() || target.path() != QFileInfo(runDirectory).canonicalFilePath()) {
+        return resolved;
+    }
+    for (const QString& name : ProtectedNames()) {
+        if (target.fileName().compare(name, Qt::CaseInsensitive) == 0) {
+            return {};
+        }
+    }
+    return resolved;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// An update entry of the list: subfolder "|" display name "*" URL.
+struct UpdateEntry {
+    QString subfolder;
+    QString displayName;
+    QString url;      // without the spaces around it
+    QString fileName; // the text after the fourth "/" of the whole entry
+};
+
+UpdateEntry CutUpdateEntry(const QString& entry);
+
+// Subfolder + "/" + file name: where below the run directory the entry's file goes.
+QString EntryRelativePath(const UpdateEntry& entry);
+
+// relative read below the run directory with "/" and "\" as separators, "." and ".."
+// resolved and symbolic links followed as the file system would; empty when that leads out.
+QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative);
+
+// The path a download may write, resolved as above; empty also when the file would replace
+// one of the programs' own files or their settings.
+QString AllowedDownloadPath(const QString& runDirectory, const QString& relative);

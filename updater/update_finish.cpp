@@ -1,0 +1,110 @@
+#include "authenticity.h"
+#include "dialogs.h"
+#include "form_timer.h"
+#include "ini_file.h"
+#include "program_launcher.h"
+#include "progress_figures.h"
+#include "run_directory.h"
+#include "scratch_folder.h"
+#include "settings.h"
+#include "text_helpers.h"
+#include "transfer_component.h"
+#include "update_entry.h"
+#include "updater.h"
+#include "updater_settings.h"
+#include "updater_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString PostUpdateProgram = QStringLiteral("updata.exe");
+
+// A sub-folder spelled exactly "updata"; a file of that name or another letter case does not
+// count.
+bool HasUpdataFolder() {
+    const QStringList names =
+        QDir(RunDirectory())
+            .entryList({QStringLiteral("updata")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return names.contains(QStringLiteral("updata"), Qt::CaseSensitive);
+}
+
+// Downloads never carry the execute permission; only a program that passed the check gets it.
+bool PreparePostUpdateProgram() {
+    const QString program = RunPath(PostUpdateProgram);
+    if (!QFileInfo(program).isFile() ||
+        !VerifyMinisignSignature(program, program + QStringLiteral(".minisig"),
+                                 AuthenticityPublicKey())) {
+        return false;
+    }
+    QFile file(program);
+    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                               QFileDevice::ExeOther);
+}
+
+} // namespace
+
+void Updater::OnProgressTick() {
+    UpdaterWindow* w = window_;
+    const qsizetype count = state.updateQueue.size();
+    if (!w->upgradeButton->isEnabled()) {
+        const QString name = TextAfter(
+            TextBefore(state.updateQueue.value(state.currentItem - 1), QStringLiteral("*")),
+            QStringLiteral("|"));
+        const QString file = state.transferObject->TransferFileName();
+        const int64_t fileSize = file.isEmpty() ? 0 : QFileInfo(file).size();
+        const ProgressFigures figures = ComputeProgress(
+            state.totalSize, state.transferObject->TransferredBytes(), fileSize, name);
+        w->statusLabel->setText(figures.status);
+        w->progressBar->setValue(
+            std::clamp(figures.bar, w->progressBar->minimum(), w->progressBar->maximum()));
+        w->kilobyteLabel->setText(figures.kilobytes);
+    }
+    w->itemCounter->setText(ItemCounterText(state.currentItem, count));
+    if (state.transferFinished != 1) {
+        return;
+    }
+    state.transferFinished = 0;
+    ++state.currentItem;
+    if (state.currentItem > count) {
+        FinishUpdate();
+    } else {
+        DownloadCurrentEntry();
+    }
+}
+
+void Updater::FinishUpdate() {
+    UpdaterWindow* w = window_;
+    w->statusLabel->setText(QStringLiteral("请稍等……"));
+    state.transferFinished = 0;
+    SetTimerInterval(*w->progressTimer, 0);
+    state.downloading = 0;
+    if (w->animation) {
+        w->animation->setPaused(true);
+    }
+    w->upgradeButton->setEnabled(true);
+    const QString list = ListFilePath();
+    // A list that has gone leaves no version to record; the installed one stays.
+    if (QFileInfo::exists(list)) {
+        const QString version = IniRead(list, QStringLiteral("upver"), QStringLiteral("ver"));
+        WriteSetting(QStringLiteral("软件版本"), QStringLiteral("版本"), version);
+        QFile::remove(list);
+    }
+    ShowMessage(QStringLiteral("升级数据已经全部下载完成！\r\n"
+                               "以后的升级消息请留意我们的论坛。"));
+    RestartPrograms();
+}
+
+void Updater::RestartPrograms() {
+    const bool startPostUpdate = HasUpdataFolder() && PreparePostUpdateProgram();
+    launcher_.Start(startPostUpdate ? PostUpdateProgram : QStringLiteral("Mirelo.exe"));
+    DestroyWindow();
+}

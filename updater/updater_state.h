@@ -1,0 +1,24 @@
+#pragma once
+
+#include "transfer_component.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The updater's program-wide variables, all zero or empty at start.
+struct UpdaterState {
+    int32_t downloading = 0; // 1 while the file queue runs; GUI thread only
+    TransferParams transferParams;
+    std::unique_ptr<TransferComponent> transferObject;
+    // Written by the component's thread, read by the timers: each a whole value.
+    std::atomic<double> totalSize = 0.0;
+    std::atomic<int32_t> transferFinished = 0;
+    QStringList updateQueue; // entry k is updateQueue[k - 1]
+    int32_t currentItem = 0;
+    QString currentUrl;
+    double remoteVersion = 0.0;
+    double localVersion = 0.0;
+};

@@ -1,0 +1,13 @@
+#include "version_decision.h"
+
+#include "text_helpers.h"
+
+#include <algorithm>
+
+bool ListIsNewer(double remoteVersion, double localVersion) {
+    return remoteVersion - localVersion > RealTolerance;
+}
+
+int EntryCount(const QString& quantity) {
+    return std::clamp(TruncToInt(TextToReal(quantity)), 0, MaxUpdateEntries);
+}

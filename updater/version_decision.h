@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The most entries one update list may bring; a larger Quantity is read as this many.
+inline constexpr int MaxUpdateEntries = 10000;
+
+// Versions compare as decimal numbers: newer only by more than 0.0000001.
+bool ListIsNewer(double remoteVersion, double localVersion);
+
+// The number of entries that a Quantity text asks for: truncated toward zero, 0 when it is
+// not positive, at most MaxUpdateEntries.
+int EntryCount(const QString& quantity);
