@@ -1,0 +1,86 @@
+#include "curl_download.h"
+#include "transfer_component.h"
+
+#include <system_error>
+#include <thread>
+
+// What the fields of TransferParams mean to this component:
+//   url        http or https only, also after redirects (at most five); any other scheme
+//              fails before anything is written.
+//   localFile  the target; the body goes to localFile + ".part" first.
+//   option8    connect time-out in milliseconds.
+//   option9    stall time-out in milliseconds: once the answer has begun, a pause of the
+//              server this long ends the transfer.
+//   option10   answer time-out in milliseconds: from the start until the answer begins.
+//   option12   receive buffer size in bytes (libcurl's range 1 KB to 10 MB).
+//   callback   gets event 3 (third argument: the announced size of a 2xx body, when the
+//              server announced one) and event 4 (the transfer has ended, arrived or not);
+//              its answers are not used. No other event is sent.
+//   userName, password  a login for servers of protocols that carry one; this component
+//              speaks http and https only, so they are never sent (and never logged).
+//   A value of 0 or less for a time-out means no limit of ours.
+// The other fields (option1, option6, option7, option11, option13, option14, text16,
+// option17, extensionList, text19, text20) keep their values for the record's callers and
+// mean nothing here.
+namespace {
+
+DownloadLimits LimitsOf(const TransferParams& params) {
+    return {.connectTimeoutMs = params.option8,
+            .answerTimeoutMs = params.option10,
+            .stallTimeoutMs = params.option9,
+            .bufferSize = params.option12};
+}
+
+class CurlTransfer final : public TransferComponent {
+  public:
+    ~CurlTransfer() override { ReleaseTransfer(); }
+
+    void StartTransfer(const TransferParams& params) override {
+        EndWorker(false);
+        progress_.stop.store(false);
+        progress_.transferred.store(0);
+        progress_.SetFileName(QString());
+        reportEnd_.store(true);
+        try {
+            worker_ = std::thread([this, params] {
+                RunCurlDownload(params.url, params.localFile, LimitsOf(params), params.callback,
+                                progress_);
+                if (reportEnd_.load()) {
+                    NotifyTransferEvent(params.callback, TransferEventEnded, 0);
+                }
+            });
+        } catch (const std::system_error&) {
+            NotifyTransferEvent(params.callback, TransferEventEnded, 0);
+        }
+    }
+
+    int32_t TransferredBytes() const override { return progress_.transferred.load(); }
+
+    QString TransferFileName() const override { return progress_.FileName(); }
+
+    void ReleaseTransfer() override { EndWorker(true); }
+
+  private:
+    // Stops the running transfer, if any, and waits for its thread; only when reportEnd is
+    // true does its event 4 come (before this returns).
+    void EndWorker(bool reportEnd) {
+        if (!worker_.joinable()) {
+            return;
+        }
+        if (!reportEnd) {
+            reportEnd_.store(false);
+        }
+        progress_.stop.store(true);
+        worker_.join();
+    }
+
+    DownloadProgress progress_;
+    std::atomic<bool> reportEnd_{true};
+    std::thread worker_;
+};
+
+} // namespace
+
+std::unique_ptr<TransferComponent> CreateCurlTransfer() {
+    return std::make_unique<CurlTransfer>();
+}
