@@ -1,0 +1,48 @@
+#include "text_helpers.h"
+#include "version_decision.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VersionDecision, NewerOnlyByMoreThanTheTolerance) {
+    const struct {
+        const char* remote;
+        const char* local;
+        bool newer;
+    } cases[] = {
+        {"1.10", "1.1", false},   {"1.9", "1.10", true},   {"0.0000001", "", false},
+        {"0.0000002", "", true},  {"1", "2", false},       {"2", "", true},
+        {"", "", false},          {"not INI", "0", false}, {"2.10", "1.05", true},
+        {"1.050", "1.05", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ListIsNewer(TextToReal(c.remote), TextToReal(c.local)), c.newer)
+            << c.remote << " against " << c.local;
+    }
+}
+
+TEST(VersionDecision, EntryCountIsTruncatedAndBounded) {
+    const struct {
+        const char* quantity;
+        int count;
+    } cases[] = {
+        {"3.9", 3},
+        {"3", 3},
+        {"0", 0},
+        {"", 0},
+        {"-2", 0},
+        {"-1.5", 0},
+        {"abc", 0},
+        {"10000", 10000},
+        {"10001", 10000},
+        {"2147483647", 10000},
+        {"99999999999999999999", 10000},
+        {"1e300", 10000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EntryCount(QString::fromLatin1(c.quantity)), c.count) << c.quantity;
+    }
+}
+
+} // namespace
