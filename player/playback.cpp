@@ -1,17 +1,98 @@
+#include "form_timer.h"
+#include "list_box.h"
+#include "main_window.h"
+#include "media_player.h"
+#include "playback_rules.h"
 #include "player.h"
+#include "text_helpers.h"
 
-void Player::OnPlayClicked() {}
+#include <QLabel>
+#include <QSlider>
 
-void Player::OnNextClicked() {}
+namespace {
 
-void Player::OnPreviousClicked() {}
+const QString EntrySeparator = QStringLiteral("、");
 
-void Player::PlayItem() {}
+} // namespace
 
-void Player::PlayCurrentItem() {}
+void Player::OnPlayClicked() {
+    if (!mainWindow_) {
+        return;
+    }
+    if (state.currentStoryPath.isEmpty()) {
+        // Nothing restored or chosen yet: the story selected in the story list, if any.
+        const QListWidget* stories = storyList();
+        const int selected = ListSelection(stories);
+        if (selected >= 0 && !state.currentFolder.isEmpty()) {
+            state.currentStoryPath = state.currentFolder + QLatin1Char('/') +
+                                     TextAfter(ListEntry(stories, selected), EntrySeparator) +
+                                     QStringLiteral(".mp3");
+        }
+    }
+    media.Open(state.currentStoryPath);
+    media.Play(-1);
+    mainWindow_->positionBar->setEnabled(true);
+    SetTimerInterval(*mainWindow_->positionTimer, PositionTickMs);
+    ShowTotalTime();
+}
 
-void Player::ShowTotalTime() {}
+void Player::OnNextClicked() {
+    media.Stop();
+    SetListSelection(storyList(), ListSelection(storyList()) + 1);
+    PlayItem();
+}
 
-void Player::OnPositionTick() {}
+void Player::OnPreviousClicked() {
+    media.Stop();
+    SetListSelection(storyList(), ListSelection(storyList()) - 1);
+    PlayItem();
+}
 
-void Player::OnVolumeChanged() {}
+void Player::PlayItem() {
+    if (!mainWindow_) {
+        return;
+    }
+    const QListWidget* stories = storyList();
+    mainWindow_->statusLabel->setText(
+        QStringLiteral("正在播放...") +
+        TextAfter(ListEntry(stories, ListSelection(stories)), EntrySeparator));
+    PlayCurrentItem();
+}
+
+void Player::PlayCurrentItem() {
+    state.currentStoryPath = ListEntry(playlist(), ListSelection(storyList()));
+    media.Open(state.currentStoryPath);
+    media.Play(-1);
+    ShowTotalTime();
+}
+
+void Player::ShowTotalTime() {
+    if (mainWindow_) {
+        mainWindow_->totalTimeLabel->setText(TimeText(media.Length()));
+    }
+}
+
+void Player::OnPositionTick() {
+    if (!mainWindow_) {
+        return;
+    }
+    QSlider* bar = mainWindow_->positionBar;
+    const long long position = media.Position();
+    const long long length = media.Length();
+    mainWindow_->elapsedLabel->setText(TimeText(position));
+    const int barValue = bar->value();
+    if (BarWasMoved(state.lastBarPosition, barValue)) {
+        media.Play(PositionForBarValue(barValue, length));
+    } else {
+        bar->setValue(BarValueForPosition(position, length));
+    }
+    state.lastBarPosition = bar->value();
+}
+
+void Player::OnVolumeChanged() {
+    if (!mainWindow_) {
+        return;
+    }
+    const int v = VolumeForBar(volume.FullScale(), mainWindow_->volumeBar->value());
+    volume.SetVolume(v, v);
+}
