@@ -1,13 +1,150 @@
 #include "help_window.h"
 
+#include "browser_link.h"
+#include "fitted_to_page.h"
+#include "help_texts.h"
+#include "hyperlink_box.h"
 #include "player.h"
+#include "rich_edit_box.h"
+#include "roll_up_menu.h"
+#include "run_directory.h"
+#include "settings.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextFrame>
+
+namespace {
+
+constexpr int PageCount = 5;
+
+template <typename W, typename... Args>
+W* Place(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
+    auto* widget = new W(std::forward<Args>(args)..., parent);
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+RichEditBox* TextPage(QWidget* page, const char* name, QRect geometry, const QString& text) {
+    auto* box = Place<RichEditBox>(page, name, geometry);
+    box->SetText(text);
+    return box;
+}
+
+// The support text and the hyperlink boxes share one font, and the text is placed so that the
+// e-mail, web-site and news addresses lie under the boxes, which cover them.
+QFont SupportFont(QFont font) {
+    font.setPixelSize(10);
+    return font;
+}
+
+void LineUpUnderLinks(RichEditBox* box) {
+    constexpr int LineHeight = 16;
+    constexpr int FirstLineTop = 16;
+    constexpr int LabelLeft = 10; // a label of five characters then ends where the boxes begin
+    box->setFont(SupportFont(box->font()));
+    QTextFrameFormat frame = box->document()->rootFrame()->frameFormat();
+    frame.setTopMargin(FirstLineTop);
+    frame.setLeftMargin(LabelLeft);
+    box->document()->rootFrame()->setFrameFormat(frame);
+    QTextCursor cursor(box->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat lines;
+    lines.setLineHeight(LineHeight, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(lines);
+}
+
+} // namespace
 
 HelpWindow::HelpWindow() {
     setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Mirelo设置"));
+    setWindowIcon(QIcon(QStringLiteral(":/player/icon.svg")));
+    setFixedSize(469, 339);
+    move(50, 50);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+
+    menu = Place<RollUpMenu>(this, "卷帘式菜单1", QRect(0, 8, 96, 304), QStringLiteral("软件帮助"),
+                             QStringList{QStringLiteral("许可协议"), QStringLiteral("安装与卸载"),
+                                         QStringLiteral("软件使用"), QStringLiteral("技术支持"),
+                                         QStringLiteral("关于")});
+    pages = Place<QTabWidget>(this, "选择夹1", QRect(100, 8, 364, 304));
+    QWidget* page[PageCount];
+    for (int k = 0; k < PageCount; ++k) {
+        page[k] = new QWidget;
+        page[k]->setAutoFillBackground(true);
+        pages->addTab(page[k], QString::number(k + 1));
+    }
+
+    termsBox = TextPage(page[0], "超级编辑框1", QRect(0, 8, 350, 288), TermsOfUse());
+    installBox = TextPage(page[1], "超级编辑框5", QRect(0, 8, 350, 296), InstallationNotes());
+    helpView = Place<FittedToPage<QTextBrowser>>(page[2], "超文本浏览框1", QRect(-8, 0, 358, 304));
+    helpView->setFrameShape(QFrame::NoFrame);
+    helpView->setOpenLinks(false);
+    connect(helpView, &QTextBrowser::anchorClicked, this, OpenInBrowser);
+    supportBox = TextPage(page[3], "超级编辑框6", QRect(0, 8, 350, 296), SupportContacts());
+    LineUpUnderLinks(supportBox);
+    mailLink =
+        Place<HyperlinkBox>(page[3], "超级链接框3", QRect(60, 88, 88, 24), MakerMailAddress(),
+                            QUrl(QStringLiteral("mailto:") + MakerMailAddress()));
+    siteLink =
+        Place<HyperlinkBox>(page[3], "超级链接框1", QRect(60, 216, 136, 16), MakerSiteAddress(),
+                            QUrl(QStringLiteral("https://") + MakerSiteAddress()));
+    forumLink =
+        Place<HyperlinkBox>(page[3], "超级链接框2", QRect(60, 248, 224, 16), MakerForumAddress(),
+                            QUrl(QStringLiteral("https://") + MakerForumAddress()));
+    for (HyperlinkBox* link : {mailLink, siteLink, forumLink}) {
+        link->setFont(SupportFont(link->font()));
+    }
+
+    iconBox = Place<QLabel>(page[4], "图片框2", QRect(48, 88, 40, 40));
+    iconBox->setPixmap(QIcon(QStringLiteral(":/player/icon.svg")).pixmap(QSize(40, 40)));
+    nameLabel = Place<QLabel>(page[4], "标签5", QRect(104, 88, 136, 24));
+    nameLabel->setText(QStringLiteral("M i r e l o"));
+    QFont name = nameLabel->font();
+    name.setBold(true);
+    name.setPointSizeF(name.pointSizeF() * 1.4);
+    nameLabel->setFont(name);
+    nameLabel->setStyleSheet(QStringLiteral("color: #7b5cff;"));
+    versionLabel = Place<QLabel>(page[4], "标签6", QRect(128, 120, 104, 24));
+    versionLabel->setText(QStringLiteral("版本：V01.01"));
+
+    pages->setCurrentIndex(0);
+    menu->SetSelectedItem(0);
 }
 
-void Player::OnSettingsClicked() {}
+void Player::OnSettingsClicked() {
+    if (helpWindow_) {
+        helpWindow_->show();
+        helpWindow_->raise();
+        helpWindow_->activateWindow();
+        return;
+    }
+    helpWindow_ = new HelpWindow; // no owner; deletes itself when closed
+    helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(helpWindow_->menu, &RollUpMenu::clicked, this, &Player::OnRollUpMenuClicked);
+    helpWindow_->show();
+    OnHelpWindowCreated();
+}
 
-void Player::OnHelpWindowCreated() {}
+void Player::OnHelpWindowCreated() {
+    helpWindow_->helpView->setSource(QUrl::fromLocalFile(RunPath(QStringLiteral("help.htm"))));
+    helpWindow_->versionLabel->setText(
+        QStringLiteral("版本： V") +
+        ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+}
 
-void Player::OnRollUpMenuClicked() {}
+void Player::OnRollUpMenuClicked() {
+    const int item = helpWindow_->menu->SelectedItem();
+    if (item >= 0 && item < PageCount) {
+        helpWindow_->pages->setCurrentIndex(item);
+    }
+}
