@@ -29,7 +29,7 @@ def story_bytes(seed, size):
     return random.Random(seed).randbytes(size)
 
 
-@unittest.skip("the updater window has not landed yet")
+@unittest.skip("Tavrin's main() does not open the updater window yet")
 class UpdaterTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="e2e-updater-")
@@ -103,7 +103,7 @@ class UpdaterTest(unittest.TestCase):
             ("童话故事", "小红帽", "stories/xiaohongmao.mp3", little_red),
             ("儿歌", "两只老虎", "songs/liangzhilaohu.mp3", two_tigers),
             ("新故事", "丢失的故事", "stories/missing.mp3", None),
-            ("新故事", "龟兔赛跑", "stories/guitusaipao.mp3", tortoise),
+            ("新故事", "龟兔赛跑", "stories/龟兔赛跑.mp3", tortoise),
         ])
         kept_story = os.path.join(self.run_dir, "童话故事", "小白兔.mp3")
         installation.write_file(kept_story, b"kept")
