@@ -192,3 +192,31 @@ bool IniWrite(const QString& path, const QString& section, const QString& key,
     }
     return file.commit();
 }
+
+IniSnapshot::IniSnapshot(const QString& path) {
+    QByteArray bytes;
+    if (!ReadAll(path, &bytes)) {
+        return;
+    }
+    const Document doc = Parse(bytes);
+    // As IniRead: the first section of a name counts, and in it the first line of a key.
+    QHash<QString, QString>* current = nullptr;
+    for (const Line& line : doc.lines) {
+        const QString text = Decode(doc, line.body);
+        const QString name = SectionName(text);
+        if (!name.isNull()) {
+            const QString folded = name.toCaseFolded();
+            current = sections_.contains(folded) ? nullptr : &sections_[folded];
+            continue;
+        }
+        QString k, v;
+        if (current && KeyLine(text, &k, &v) && !current->contains(k.toCaseFolded())) {
+            current->insert(k.toCaseFolded(), v);
+        }
+    }
+}
+
+QString IniSnapshot::Value(const QString& section, const QString& key) const {
+    const auto at = sections_.constFind(section.toCaseFolded());
+    return at == sections_.constEnd() ? QString() : at->value(key.toCaseFolded());
+}

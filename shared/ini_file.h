@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // INI files with the rules of the classic profile functions: section and key names match
@@ -12,3 +13,14 @@ QString IniRead(const QString& path, const QString& section, const QString& key)
 // The new file replaces the old one by a rename, so a crash leaves the old or the new file.
 bool IniWrite(const QString& path, const QString& section, const QString& key,
               const QString& value);
+
+// One read of an INI file for a caller that takes many values of it: Value gives what IniRead
+// would give for the file as it was when the snapshot was taken, without reading it again.
+class IniSnapshot {
+  public:
+    explicit IniSnapshot(const QString& path);
+    QString Value(const QString& section, const QString& key) const;
+
+  private:
+    QHash<QString, QHash<QString, QString>> sections_; // case-folded names
+};

@@ -1,6 +1,25 @@
+#include "dialogs.h"
+#include "program_launcher.h"
+#include "transfer_component.h"
+#include "updater.h"
+
 #include <QApplication>
+#include <cstdlib>
+#include <curl/curl.h>
 
 int main(int argc, char** argv) {
+    // Before any thread: the transfers run on threads of their own.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    const std::unique_ptr<ServerCheck> serverCheck = CreateCurlServerCheck();
+    MessageBoxDialogs dialogs;
+    SystemProgramLauncher launcher;
+    Updater updater(&CreateCurlTransfer, *serverCheck, dialogs, launcher, [&updater](int code) {
+        updater.ExitCleanup();
+        std::exit(code);
+    });
+    updater.Start();
+    app.exec();
     return 0;
 }

@@ -106,12 +106,12 @@ void Updater::ProcessUpdateList() {
                     QStringLiteral("升级信息"));
         return;
     }
-    const QString list = ListFilePath();
-    const int count =
-        EntryCount(IniRead(list, QStringLiteral("Upver"), QStringLiteral("Quantity")));
+    // One read of the list for all its entries, so a large list cannot stall the window.
+    const IniSnapshot list(ListFilePath());
+    const int count = EntryCount(list.Value(QStringLiteral("Upver"), QStringLiteral("Quantity")));
     for (int i = 1; i <= count; ++i) {
         state.updateQueue.append(
-            IniRead(list, QStringLiteral("uptest"), QStringLiteral("Upweb") + IntToText(i)));
+            list.Value(QStringLiteral("uptest"), QStringLiteral("Upweb") + IntToText(i)));
         window_->statusLabel->setText(QStringLiteral("获取升级文件成功....."));
     }
     StartQueue();

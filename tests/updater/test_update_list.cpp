@@ -1,0 +1,234 @@
+#include "updater_test_fixture.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString Newest = QStringLiteral("您当前使用的已经是最新版本，无需升级！\r\n"
+                                      "以后的升级消息请留意我们的论坛。");
+const QString NothingToDownload = QStringLiteral("没有找到可下载的升级文件!!。");
+
+class UpdateListTest : public UpdaterTest {
+  protected:
+    QTimer* ListTimer() const { return Control<QTimer>("时钟3"); }
+    QString Status() const { return Control<QLabel>("标签1")->text(); }
+
+    // Clicks 下载 and ends the list transfer with bytes as the list that arrived.
+    void FetchList(const QByteArray& bytes) {
+        Click("下载");
+        ASSERT_FALSE(transfers->starts.empty());
+        WriteList(bytes);
+        EndLatestTransfer();
+        QTRY_VERIFY_WITH_TIMEOUT(!ListTimer()->isActive(), 5000);
+    }
+};
+
+TEST_F(UpdateListTest, UpgradeClickChecksTheServerAndStartsTheListDownload) {
+    run.Write("Tavrin.ini", "[Server]\nBaseAddress=http://127.0.0.1:9/site/\n");
+    Click("下载");
+    EXPECT_EQ(fixedCheck.asked, QStringList{"http://127.0.0.1:9/site/"});
+    EXPECT_EQ(Status(), QStringLiteral("正在查询升级文件....."));
+    EXPECT_TRUE(ListTimer()->isActive());
+    EXPECT_EQ(ListTimer()->interval(), 100);
+    EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+    ASSERT_EQ(transfers->starts.size(), 1u);
+    const TransferParams& p = transfers->starts[0];
+    EXPECT_EQ(p.option1, 4096);
+    EXPECT_EQ(p.url, QStringLiteral("http://127.0.0.1:9/site/updata/zqupdata.txt"));
+    EXPECT_EQ(p.localFile, ListFile());
+    EXPECT_TRUE(ListFile().endsWith("/zqUpdata.ini"));
+    EXPECT_TRUE(ListFile().startsWith(cache.path() + "/"));
+    EXPECT_EQ(p.option6, 12);
+    EXPECT_EQ(p.option7, 0);
+    EXPECT_EQ(p.option8, 5000);
+    EXPECT_EQ(p.option9, 5001);
+    EXPECT_EQ(p.option10, 10000);
+    EXPECT_EQ(p.option11, 1000);
+    EXPECT_EQ(p.option12, 20480);
+    EXPECT_TRUE(p.callback);
+}
+
+TEST_F(UpdateListTest, ServerThatDoesNotAnswer200GivesTheMessageAndNoTimer) {
+    for (const int status : {0, 404, 500, 204}) {
+        SCOPED_TRACE(status);
+        fixedCheck.status = status;
+        dialogs.shown.clear();
+        Click("下载");
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("你没有连接网络或者网络故障！"));
+        EXPECT_EQ(dialogs.shown[0].title, QString());
+        EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::None);
+        EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
+        EXPECT_EQ(Status(), QStringLiteral("正在查询升级信息......."));
+        EXPECT_FALSE(ListTimer()->isActive());
+        EXPECT_TRUE(transfers->starts.empty());
+    }
+}
+
+TEST_F(UpdateListTest, TransferEventsOnlyStoreSizeAndEnd) {
+    const struct {
+        int32_t code;
+        int32_t answer;
+        double totalSize;
+        int32_t finished;
+    } cases[] = {
+        {18, 2, 0, 0},   {5, 0, 0, 0},     {16, 0, 0, 0},
+        {3, 0, 4321, 0}, {18, 2, 4321, 0}, {4, 0, 4321, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(updater->OnTransferEvent(c.code, 7, 4321, 8, 9), c.answer) << c.code;
+        EXPECT_EQ(updater->state.totalSize, c.totalSize) << c.code;
+        EXPECT_EQ(updater->state.transferFinished, c.finished) << c.code;
+    }
+}
+
+TEST_F(UpdateListTest, VersionDecision) {
+    const struct {
+        const char* remote;
+        const char* installed; // nullptr: no 版本 key
+        bool newer;
+    } cases[] = {
+        {"1.10", "1.1", false},   {"1.9", "1.10", true}, {"0.0000001", "0", false},
+        {"0.0000002", "0", true}, {"1.5", "2", false},   {"2", nullptr, true},
+        {"", "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        run.Write("设置.ini", c.installed ? QByteArray("[软件版本]\r\n版本=") + c.installed + "\r\n"
+                                          : QByteArray("[界面布局]\r\n音量位置=3\r\n"));
+        dialogs.shown.clear();
+        FetchList(QByteArray("[upver]\r\nver=") + c.remote + "\r\nQuantity=0\r\n");
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        if (c.newer) {
+            EXPECT_EQ(dialogs.shown[0].text, NothingToDownload);
+            EXPECT_EQ(dialogs.shown[0].title, QString());
+        } else {
+            EXPECT_EQ(dialogs.shown[0].text, Newest);
+            EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("升级信息"));
+            EXPECT_EQ(Status(), QStringLiteral("正在获取升级数据....."));
+            EXPECT_TRUE(QFileInfo::exists(ListFile()));
+        }
+        EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::None);
+        EXPECT_EQ(updater->state.downloading, 0);
+        EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+    }
+}
+
+TEST_F(UpdateListTest, QuantityDecidesHowManyEntriesAreQueued) {
+    const QByteArray entries = "[uptest]\r\nUpweb1=a|1*u1\r\nUpweb3=c|3*u3\r\nUpweb4=d|4*u4\r\n"
+                               "Upweb01=x|01*u01\r\n";
+    const struct {
+        QByteArray versionSection;
+        QStringList queue;
+    } cases[] = {
+        {"[upver]\r\nver=2\r\nQuantity=3.9\r\n", {"a|1*u1", "", "c|3*u3"}},
+        {"[Upver]\r\nver=2\r\nQuantity=3\r\n", {"a|1*u1", "", "c|3*u3"}},
+        {"[UPVER]\r\nVER=2\r\nquantity=1\r\n", {"a|1*u1"}},
+        {"[upver]\r\nver=2\r\nQuantity=0\r\n", {}},
+        {"[upver]\r\nver=2\r\nQuantity=\r\n", {}},
+        {"[upver]\r\nver=2\r\n", {}},
+        {"[upver]\r\nver=2\r\nQuantity=-2\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.versionSection.toStdString());
+        updater.reset();
+        transfers->starts.clear();
+        dialogs.shown.clear();
+        MakeUpdater([this] { return std::make_unique<ControlledTransfer>(transfers); });
+        FetchList(c.versionSection + entries);
+        EXPECT_EQ(updater->state.updateQueue, c.queue);
+        if (c.queue.isEmpty()) {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].text, NothingToDownload);
+            EXPECT_EQ(updater->state.downloading, 0);
+            EXPECT_FALSE(Control<QTimer>("时钟1")->isActive());
+        } else {
+            EXPECT_TRUE(dialogs.shown.isEmpty());
+            EXPECT_EQ(Status(), QStringLiteral("获取升级文件成功....."));
+            EXPECT_EQ(updater->state.downloading, 1);
+        }
+    }
+}
+
+TEST_F(UpdateListTest, HugeQuantityAndLinesAreBounded) {
+    const QByteArray longLine(1 << 20, 'x');
+    FetchList("[upver]\r\nver=2\r\nQuantity=2147483647\r\n[uptest]\r\nUpweb1=a|1*" + longLine +
+              "\r\nUpweb9999=b|2*u\r\n");
+    const QStringList& queue = updater->state.updateQueue;
+    ASSERT_EQ(queue.size(), 10000);
+    EXPECT_EQ(queue[0].size(), 4 + longLine.size());
+    EXPECT_EQ(queue[9998], QStringLiteral("b|2*u"));
+    EXPECT_TRUE(queue[9999].isEmpty());
+}
+
+TEST_F(UpdateListTest, ListThatIsNotIniTextReadsAsEmpty) {
+    FetchList(QByteArray("\x89PNG\r\n\x1a\n\0\0\0binary", 18));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, Newest);
+}
+
+TEST_F(UpdateListTest, ListMissingAtTheEndOfTheTransfer) {
+    Click("下载");
+    EndLatestTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("查询升级信息失败！"));
+    EXPECT_EQ(dialogs.shown[0].title, QString());
+    EXPECT_FALSE(ListTimer()->isActive());
+    EXPECT_EQ(Status(), QStringLiteral("正在查询升级文件....."));
+    EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+}
+
+TEST_F(UpdateListTest, StaleListDoesNotEndTheWaitForTheNewOne) {
+    WriteList("[upver]\r\nver=9\r\nQuantity=0\r\n");
+    Click("下载");
+    QTest::qWait(350);
+    EXPECT_TRUE(ListTimer()->isActive());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EndLatestTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, NothingToDownload);
+}
+
+TEST_F(UpdateListTest, FurtherClickAfterNewestWaitsForTheNewListOnly) {
+    FetchList("[upver]\r\nver=0\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    ASSERT_EQ(updater->state.transferFinished, 1);
+    Click("下载");
+    QTest::qWait(350);
+    EXPECT_TRUE(ListTimer()->isActive());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(transfers->starts.size(), 2u);
+}
+
+TEST_F(UpdateListTest, SecondClickDuringTheListDownloadStartsItAgain) {
+    Click("下载");
+    const TransferCallback first = transfers->starts.back().callback;
+    Click("下载");
+    ASSERT_EQ(transfers->starts.size(), 2u);
+    EXPECT_EQ(fixedCheck.asked.size(), 2);
+    EXPECT_EQ(transfers->starts[1].url, transfers->starts[0].url);
+    EXPECT_TRUE(ListTimer()->isActive());
+    // A late end of the replaced transfer is not the end of the new one.
+    EXPECT_EQ(first(TransferEventEnded, 0, 0, 0, 0), 0);
+    EXPECT_EQ(first(TransferEventQuery, 0, 0, 0, 0), 2);
+    QTest::qWait(250);
+    EXPECT_TRUE(ListTimer()->isActive());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    WriteList("[upver]\r\nver=0\r\n");
+    EndLatestTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, Newest);
+}
+
+TEST_F(UpdateListTest, ListGoneBeforeTheVersionsAreReadStartsTheDownloadAgain) {
+    run.Write("设置.ini", "[软件版本]\r\n版本=1.5\r\n");
+    updater->state.remoteVersion = 0.5;
+    updater->ReadVersions();
+    ASSERT_EQ(transfers->starts.size(), 1u);
+    EXPECT_EQ(transfers->starts[0].localFile, ListFile());
+    EXPECT_FALSE(ListTimer()->isActive());
+    EXPECT_EQ(updater->state.remoteVersion, 0.5);
+    EXPECT_EQ(updater->state.localVersion, 1.5);
+}
+
+} // namespace
