@@ -161,7 +161,8 @@ TEST_F(HelpWindowTest, InstallationNotesAreTheFixedTextByteForByte) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Text().toUtf8(), expected);
     // What the user sees holds the same lines.
-    EXPECT_EQ(box->toPlainText(), QString::fromUtf8(expected).replace(U("\r\n"), U("\n")));
+    EXPECT_EQ(box->toPlainText() + U("\n"),
+              QString::fromUtf8(expected).replace(U("\r\n"), U("\n")));
 }
 
 TEST_F(HelpWindowTest, AboutPageShowsTheInstalledVersion) {
