@@ -10,6 +10,7 @@ function(add_project_test source)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;MIRELO_AUDIO_OUTPUT=null")
+  mirelo_sanitizer_environment(${name})
 endfunction()
 
 # Every test_*.cpp of the calling folder becomes one test linked with LIBS.

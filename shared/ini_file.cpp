@@ -163,7 +163,10 @@ bool IniWrite(const QString& path, const QString& section, const QString& key,
         const qsizetype eq = line.body.indexOf('=');
         line.body = line.body.left(eq + 1) + Encode(doc, value);
     } else {
-        if (!doc.lines.empty() && doc.lines.back().ending.isEmpty()) {
+        const bool atEnd =
+            at.sectionLine < 0 || at.lastLine + 1 == static_cast<int>(doc.lines.size());
+        // Only a last line that gets a line after it needs an ending.
+        if (atEnd && !doc.lines.empty() && doc.lines.back().ending.isEmpty()) {
             doc.lines.back().ending = doc.newline;
         }
         if (at.sectionLine >= 0) {

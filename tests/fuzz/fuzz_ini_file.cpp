@@ -1,0 +1,85 @@
+// Any bytes as an INI file: reading never fails, and writing one key changes that key's value
+// and nothing else, so that reading it back gives the value written.
+#include "encoding.h"
+#include "fuzz_input.h"
+#include "ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Names that the programs could use: one line, no blanks around them, nothing that the file's
+// grammar gives a meaning to.
+bool UsableName(const QString& name, bool section) {
+    return !name.isEmpty() && name == name.trimmed() && !HasLineBreak(name) &&
+           !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char('[')) &&
+           !(section && name.contains(QLatin1Char(']')));
+}
+
+// The write may change the text of one line or add lines; every byte of the old file outside
+// the changed line stays where it was.
+bool OnlyOneLineChanged(const QByteArray& before, const QByteArray& after) {
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (prefix < shorter && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return !before.mid(prefix, before.size() - prefix - suffix).contains('\n');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Each write syncs the file to disk; memory-backed storage keeps that cheap.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_ini_file-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_ini_file-XXXXXX"));
+    FuzzInput input(data, size);
+    const QString section = QString::fromUtf8(input.Take());
+    const QString key = QString::fromUtf8(input.Take());
+    const QString value = QString::fromUtf8(input.Take());
+    const QByteArray before = input.Rest();
+
+    const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(before);
+    file.close();
+
+    IniRead(path, section, key);
+    if (!UsableName(section, true) || !UsableName(key, false) || HasLineBreak(value)) {
+        return 0;
+    }
+    Check(IniWrite(path, section, key, value));
+    const QByteArray after = ReadFile(path);
+    Check(OnlyOneLineChanged(before, after));
+    // A legacy file whose only other legacy bytes the write replaced can turn into valid UTF-8;
+    // it is then read as UTF-8 like any other file, and the value comes back as that.
+    if (IsValidUtf8(before) == IsValidUtf8(after)) {
+        Check(IniRead(path, section, key) == value.trimmed());
+    }
+    return 0;
+}
