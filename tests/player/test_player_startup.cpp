@@ -156,9 +156,9 @@ TEST_F(PlayerStartTest, StopSavesEachTimeAndShorterPlaylistLeavesHigherKeys) {
     Settings("[播放列表]\n总体歌曲数=5\n当前播放歌曲=2\n歌曲1=/s/a.mp3\n歌曲2=/s/b.mp3\n"
              "歌曲3=/s/c.mp3\n歌曲4=/s/d.mp3\n歌曲5=/s/e.mp3\n");
     Player& p = Start();
-    p.playlist()->takeItem(4);
-    p.playlist()->takeItem(3);
-    p.playlist()->takeItem(2);
+    delete p.playlist()->takeItem(4);
+    delete p.playlist()->takeItem(3);
+    delete p.playlist()->takeItem(2);
     p.mainWindow()->volumeBar->setValue(40);
     p.mainWindow()->statusLabel->setText(U("正在播放...a"));
 
