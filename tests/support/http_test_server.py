@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """HTTP peer for the tests: serves a folder and routes that misbehave on purpose.
 
-Usage: http_test_server.py FOLDER [--log FILE]
+Usage: http_test_server.py FOLDER [--log FILE] [--exit-with-stdin]
 
 Binds 127.0.0.1 on a free port and prints that port as the first line of stdout. Every request
-is appended to the log file (when given) as "METHOD PATH" before it is answered. HEAD works on
+is appended to the log file (when given) as "METHOD PATH" before it is answered. With
+--exit-with-stdin the server ends when its standard input closes, so it never outlives a test
+that crashed. HEAD works on
 every route: the same status and headers as GET, without a body.
 
 Routes (sizes in bytes; generated bodies are pattern_bytes):
@@ -25,6 +27,7 @@ Routes (sizes in bytes; generated bodies are pattern_bytes):
 import argparse
 import functools
 import http.server
+import os
 import socket
 import struct
 import sys
@@ -195,11 +198,19 @@ class Server(http.server.ThreadingHTTPServer):
         pass
 
 
+def exit_when_stdin_closes():
+    sys.stdin.buffer.read()
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--log")
+    parser.add_argument("--exit-with-stdin", action="store_true")
     args = parser.parse_args()
+    if args.exit_with_stdin:
+        threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
     Handler.log_file = args.log
     handler = functools.partial(Handler, directory=args.folder)
     server = Server(("127.0.0.1", 0), handler)

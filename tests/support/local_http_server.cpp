@@ -26,7 +26,7 @@ LocalHttpServer::LocalHttpServer(const QString& folder) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start("python3",
                    {QStringLiteral(MIRELO_TEST_SOURCE_DIR "/support/http_test_server.py"), served,
-                    "--log", scratch_.filePath("requests.log")});
+                    "--log", scratch_.filePath("requests.log"), "--exit-with-stdin"});
     if (process_.waitForStarted(startTimeoutMs)) {
         while (!process_.canReadLine() && process_.waitForReadyRead(startTimeoutMs)) {
         }

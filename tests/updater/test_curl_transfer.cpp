@@ -7,11 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <vector>
 
 // Readable failure messages.
@@ -34,13 +34,13 @@ class EventLog {
 
     TransferCallback Callback() {
         return [this](int32_t code, int32_t, int32_t value, int32_t, int32_t) {
-            const std::lock_guard lock(mutex_);
+            const QMutexLocker lock(&mutex_);
             events_.push_back({code, value, QThread::currentThread() == qApp->thread()});
             return code == TransferEventQuery ? 2 : 0;
         };
     }
     std::vector<Event> Events() const {
-        const std::lock_guard lock(mutex_);
+        const QMutexLocker lock(&mutex_);
         return events_;
     }
     int Count(int32_t code) const {
@@ -53,7 +53,7 @@ class EventLog {
     bool Ended() const { return Count(TransferEventEnded) > 0; }
 
   private:
-    mutable std::mutex mutex_;
+    mutable QMutex mutex_;
     std::vector<Event> events_;
 };
 
