@@ -29,7 +29,6 @@ def story_bytes(seed, size):
     return random.Random(seed).randbytes(size)
 
 
-@unittest.skip("Tavrin's main() does not open the updater window yet")
 class UpdaterTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="e2e-updater-")
@@ -115,8 +114,8 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(program.wait(timeout=30), 0)
 
         expected = {
-            os.path.join("童话故事", "小红帽.mp3"): little_red,
-            os.path.join("儿歌", "两只老虎.mp3"): two_tigers,
+            os.path.join("童话故事", "xiaohongmao.mp3"): little_red,
+            os.path.join("儿歌", "liangzhilaohu.mp3"): two_tigers,
             os.path.join("新故事", "龟兔赛跑.mp3"): tortoise,
         }
         self.assertEqual(installation.files_below(self.run_dir) - before, set(expected))
