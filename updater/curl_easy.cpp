@@ -9,12 +9,18 @@ constexpr long maxRedirects = 5;
 } // namespace
 
 CurlEasy MakeCurlEasy(const QString& url) {
+    // The scheme is named, never guessed from the host. Spaces and non-ASCII letters (story
+    // names) travel percent-encoded as UTF-8.
+    const QUrl parsed(url.trimmed());
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme != "http" && scheme != "https") {
+        return nullptr;
+    }
     CurlEasy handle(curl_easy_init());
     if (!handle) {
         return handle;
     }
-    // Spaces and non-ASCII letters (story names) travel percent-encoded as UTF-8.
-    const QByteArray encoded = QUrl(url.trimmed()).toEncoded();
+    const QByteArray encoded = parsed.toEncoded();
     CURL* curl = handle.get();
     curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

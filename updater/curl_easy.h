@@ -11,7 +11,7 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
 
 // An easy handle for url with what every request of the updater needs: no signals (it runs on
 // worker threads), http and https only, also after redirects, and at most a few redirects.
-// Empty when libcurl cannot make one.
+// Empty for an address of another scheme or none, or when libcurl cannot make one.
 CurlEasy MakeCurlEasy(const QString& url);
 
 // The response code of the last answer; 0 when none came.

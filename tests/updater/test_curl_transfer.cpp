@@ -169,6 +169,8 @@ TEST_F(CurlTransferTest, AFailedTransferLeavesNoFileAndKeepsTheOldOne) {
         {server_.Url("redirect-chain/20"), true},
         {refused, false},
         {"file://" + www_.filePath("story.mp3"), false},
+        {server_.Url("story.mp3").mid(QString("http://").size()), false},
+        {server_.Url("story.mp3").replace("http:", "gopher:"), false},
         {QString("ftp://127.0.0.1:%1/story.mp3").arg(server_.Port()), false},
         {"", false},
     };

@@ -33,11 +33,14 @@ TEST(ServerCheck, GivesTheStatusOfTheHeadAnswer) {
 }
 
 TEST(ServerCheck, AnAddressThatIsNoHttpAddressGivesZero) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
     const auto check = CreateCurlServerCheck();
     for (const QString& url : {QString(), QString("file:///etc/hostname"), QString("not a url"),
-                               QString("ftp://127.0.0.1/")}) {
+                               QString("ftp://127.0.0.1/"), server.Url().mid(7)}) {
         EXPECT_EQ(check->HeadStatus(url), 0) << url.toStdString();
     }
+    EXPECT_EQ(server.Requests(), QStringList());
 }
 
 TEST(ServerCheck, ARefusedConnectionGivesZeroAtOnce) {
