@@ -32,20 +32,11 @@ TEST_F(UpdateListTest, UpgradeClickChecksTheServerAndStartsTheListDownload) {
     EXPECT_EQ(ListTimer()->interval(), 100);
     EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
     ASSERT_EQ(transfers->starts.size(), 1u);
-    const TransferParams& p = transfers->starts[0];
-    EXPECT_EQ(p.option1, 4096);
-    EXPECT_EQ(p.url, QStringLiteral("http://127.0.0.1:9/site/updata/zqupdata.txt"));
-    EXPECT_EQ(p.localFile, ListFile());
+    ExpectTransferFields(transfers->starts[0],
+                         QStringLiteral("http://127.0.0.1:9/site/updata/zqupdata.txt"), 12,
+                         ListFile());
     EXPECT_TRUE(ListFile().endsWith("/zqUpdata.ini"));
     EXPECT_TRUE(ListFile().startsWith(cache.path() + "/"));
-    EXPECT_EQ(p.option6, 12);
-    EXPECT_EQ(p.option7, 0);
-    EXPECT_EQ(p.option8, 5000);
-    EXPECT_EQ(p.option9, 5001);
-    EXPECT_EQ(p.option10, 10000);
-    EXPECT_EQ(p.option11, 1000);
-    EXPECT_EQ(p.option12, 20480);
-    EXPECT_TRUE(p.callback);
 }
 
 TEST_F(UpdateListTest, ServerThatDoesNotAnswer200GivesTheMessageAndNoTimer) {

@@ -39,17 +39,8 @@ TEST_F(UpdateProgressTest, QueueStartPutsTheWindowIntoItsDownloadingState) {
     // The "/" in the subfolder moves the cut: the URL's folder becomes part of the file name.
     EXPECT_TRUE(QFileInfo(run.File("新/故事")).isDir());
     ASSERT_EQ(transfers->starts.size(), 2u);
-    const TransferParams& p = transfers->starts[1];
-    EXPECT_EQ(p.option1, 4096);
-    EXPECT_EQ(p.url, QStringLiteral("http://127.0.0.1:9/stories/xhm.mp3"));
-    EXPECT_EQ(p.option6, 10);
-    EXPECT_EQ(p.localFile, QDir(run.Path()).canonicalPath() + "/新/故事/stories/xhm.mp3");
-    EXPECT_EQ(p.option8, 5000);
-    EXPECT_EQ(p.option9, 5001);
-    EXPECT_EQ(p.option10, 10000);
-    EXPECT_EQ(p.option11, 1000);
-    EXPECT_EQ(p.option12, 20480);
-    EXPECT_TRUE(p.callback);
+    ExpectTransferFields(transfers->starts[1], QStringLiteral("http://127.0.0.1:9/stories/xhm.mp3"),
+                         10, QDir(run.Path()).canonicalPath() + "/新/故事/stories/xhm.mp3");
 }
 
 TEST_F(UpdateProgressTest, TicksShowTheFiguresAndStepOncePerEnd) {

@@ -56,6 +56,22 @@ class FixedServerCheck : public ServerCheck {
     QStringList asked;
 };
 
+// The fields that every start of a transfer sets, list and entries alike.
+inline void ExpectTransferFields(const TransferParams& p, const QString& url, int32_t option6,
+                                 const QString& localFile) {
+    EXPECT_EQ(p.option1, 4096);
+    EXPECT_EQ(p.url, url);
+    EXPECT_EQ(p.option7, 0);
+    EXPECT_EQ(p.option11, 1000);
+    EXPECT_EQ(p.option6, option6);
+    EXPECT_EQ(p.localFile, localFile);
+    EXPECT_EQ(p.option8, 5000);
+    EXPECT_EQ(p.option9, 5001);
+    EXPECT_EQ(p.option10, 10000);
+    EXPECT_EQ(p.option12, 20480);
+    EXPECT_TRUE(p.callback);
+}
+
 // One updater in a fresh run directory and scratch folder, its window shown.
 class UpdaterTest : public ::testing::Test {
   protected:
