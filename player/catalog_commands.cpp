@@ -1,14 +1,47 @@
+#include "catalog_tree_view.h"
 #include "catalog_window.h"
+#include "file_search.h"
+#include "list_box.h"
 #include "main_window.h"
 #include "player.h"
+#include "run_directory.h"
+#include "settings.h"
+#include "story_file_delete.h"
+#include "text_helpers.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+const QString EntrySeparator = QStringLiteral("、");
+
+QString StoryEntry(int number, const QString& path) {
+    return IntToText(number) + EntrySeparator + FileNameOfPath(path, WithoutExtension);
+}
+} // namespace
 
 void Player::LoadCatalogWindow() {
     if (catalogWindow_) {
         return;
     }
-    catalogWindow_ = new CatalogWindow(mainWindow_);
-    catalogWindow_->show();
-    catalogWindow_->OnCatalogWindowCreated();
+    auto* catalog = new CatalogWindow(mainWindow_);
+    catalogWindow_ = catalog;
+    // A closed catalog is gone at once for the player, before its deferred destruction.
+    connect(catalog, &CatalogWindow::closed, this, [this, catalog] {
+        if (catalogWindow_ == catalog) {
+            catalogWindow_ = nullptr;
+        }
+    });
+    connect(catalog->tree, &CatalogTreeView::selectionChosen, this,
+            &Player::OnTreeSelectionChanged);
+    connect(catalog, &CatalogWindow::storyListDoubleClicked, this, &Player::OnStoryListDoubleClick);
+    connect(catalog, &CatalogWindow::storyListRightButton, this, &Player::OnStoryListRightButton);
+    connect(catalog->deleteAction, &QAction::triggered, this, &Player::OnDeleteStoryClicked);
+    catalog->show();
+    catalog->OnCatalogWindowCreated();
 }
 
 void Player::OnMainWindowMoved() {
@@ -17,12 +50,89 @@ void Player::OnMainWindowMoved() {
     }
 }
 
-void Player::OnTreeSelectionChanged() {}
+void Player::OnTreeSelectionChanged() {
+    CatalogWindow* catalog = catalogWindow_;
+    const int a = catalog ? catalog->tree->CurrentItem() : -1;
+    if (a < 0) {
+        return;
+    }
+    QListWidget* paths = playlist();
+    QListWidget* stories = catalog->storyList;
+    state.currentFolder = catalog->ItemPath(a);
+    paths->clear();
+    stories->clear();
+    if (catalog->MarkerFollows(a)) {
+        FileSearch files(state.currentFolder + QStringLiteral("/*.mp3"), FileSearch::FilesOnly);
+        for (QString f = files.Next(); !f.isEmpty(); f = files.Next()) {
+            const QString path = state.currentFolder + QLatin1Char('/') + f;
+            stories->addItem(StoryEntry(stories->count() + 1, path));
+            paths->addItem(path);
+        }
+        files.End();
+        return;
+    }
+    const QString itemPath = state.currentFolder;
+    paths->addItem(itemPath);
+    const int parent = catalog->tree->ItemParent(a);
+    state.currentFolder = parent < 0 ? RunDirectory() : catalog->ItemPath(parent);
+    stories->addItem(StoryEntry(1, itemPath));
+    if (ListEntry(stories, 0) == QStringLiteral("1、")) {
+        stories->clear();
+    }
+}
 
-void Player::OnStoryListDoubleClick() {}
+void Player::OnStoryListDoubleClick() {
+    const int s = ListSelection(storyList());
+    state.currentStoryIndex = s + 1;
+    mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
+                                      TextAfter(ListEntry(storyList(), s), EntrySeparator));
+    state.currentStoryPath = ListEntry(playlist(), s);
+    OnPlayClicked();
+}
 
-void Player::OnStoryListRightButton() {}
+void Player::OnStoryListRightButton() {
+    CatalogWindow* catalog = catalogWindow_;
+    if (!catalog) {
+        return;
+    }
+    catalog->storyList->repaint();
+    catalog->contextMenu->popup(QCursor::pos());
+}
 
-void Player::OnDeleteStoryClicked() {}
+void Player::OnDeleteStoryClicked() {
+    QCoreApplication::processEvents();
+    CatalogWindow* catalog = catalogWindow_;
+    if (!catalog || !mainWindow_) {
+        return;
+    }
+    const int s = ListSelection(catalog->storyList);
+    if (s < 0) {
+        return; // nothing selected: nothing to delete and no entry to remove
+    }
+    // The playlist entry of the same index is the path that the selected entry stands for.
+    // currentFolder, "/", the name and ".mp3" name the same file wherever they name that
+    // entry's file at all; they do not before any tree choice (restored entries), for an
+    // entry of a folder, or for a story whose extension is not ".mp3" in lower case.
+    DeleteStoryFile(ListEntry(playlist(), s));
+    delete catalog->storyList->takeItem(s);
+    delete playlist()->takeItem(s);
+    // With its entry gone no story is selected, so a second delete removes nothing more.
+    SetListSelection(catalog->storyList, -1);
+    catalog->ReloadTree();
+}
 
-void Player::OnCatalogToggleClicked() {}
+void Player::OnCatalogToggleClicked() {
+    const QString section = QStringLiteral("界面布局");
+    const QString key = QStringLiteral("是否显示文件列表窗口");
+    if (catalogWindow_ && catalogWindow_->isVisible()) {
+        catalogWindow_->hide();
+        WriteSetting(section, key, QStringLiteral("假"));
+        return;
+    }
+    if (catalogWindow_) {
+        catalogWindow_->show();
+    } else {
+        LoadCatalogWindow();
+    }
+    WriteSetting(section, key, QStringLiteral("真"));
+}

@@ -1,0 +1,26 @@
+#include "story_file_delete.h"
+
+#include "file_names.h"
+#include "run_directory.h"
+
+bool DeleteStoryFile(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (slash < 0 || !name.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) ||
+        !IsRegularFile(path)) {
+        return false;
+    }
+    const QString folder = ResolvedPath(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    QString runDirectory = ResolvedPath(RunDirectory());
+    if (folder.isEmpty() || runDirectory.isEmpty()) {
+        return false;
+    }
+    if (!runDirectory.endsWith(QLatin1Char('/'))) {
+        runDirectory += QLatin1Char('/');
+    }
+    const QString inFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!inFolder.startsWith(runDirectory)) {
+        return false;
+    }
+    return RemoveFile(inFolder + name);
+}
