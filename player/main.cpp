@@ -4,6 +4,7 @@
 #include "stream_volume.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     Mpg123Player media(volume);
     SystemProgramLauncher launcher;
     Player player(media, volume, launcher);
-    player.Start();
+    // Started inside the event loop: the start-up's folder scan lets events run, and a close
+    // request handled then must be able to end the loop.
+    QTimer::singleShot(0, &player, &Player::Start);
     app.exec();
     return 0;
 }
