@@ -1,21 +1,14 @@
-// Any bytes as an INI file: reading never fails, and writing one key changes that key's value
-// and nothing else, so that reading it back gives the value written.
+// Any bytes as an INI file: reading never fails, a snapshot reads as IniRead does, and writing one
+// key changes that key's value and nothing else, so that reading it back gives the value written.
 #include "encoding.h"
 #include "fuzz_input.h"
+#include "fuzz_scratch.h"
 #include "ini_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -53,10 +46,7 @@ bool OnlyOneLineChanged(const QByteArray& before, const QByteArray& after) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Each write syncs the file to disk; memory-backed storage keeps that cheap.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_ini_file-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_ini_file-XXXXXX"));
+    static QTemporaryDir dir(FuzzScratchTemplate("fuzz_ini_file"));
     FuzzInput input(data, size);
     const QString section = QString::fromUtf8(input.Take());
     const QString key = QString::fromUtf8(input.Take());
@@ -69,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(before);
     file.close();
 
-    IniRead(path, section, key);
+    // The updater reads most of its list through one snapshot; it must agree with IniRead.
+    Check(IniSnapshot(path).Value(section, key) == IniRead(path, section, key));
     if (!UsableName(section, true) || !UsableName(key, false) || HasLineBreak(value)) {
         return 0;
     }

@@ -1,0 +1,36 @@
+// Any public key text and signature file: the check never fails in any other way than saying
+// false, and a signature it accepts stops being accepted once the file gains a byte.
+#include "authenticity.h"
+#include "fuzz_input.h"
+#include "fuzz_scratch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QTemporaryDir dir(FuzzScratchTemplate("fuzz_minisign"));
+    FuzzInput input(data, size);
+    const QString publicKey = QString::fromLatin1(input.Take());
+    const QByteArray program = input.Take();
+    const QByteArray signature = input.Rest();
+
+    const QString programPath = dir.filePath(QStringLiteral("updata.exe"));
+    const QString signaturePath = dir.filePath(QStringLiteral("updata.exe.minisig"));
+    WriteFile(programPath, program);
+    WriteFile(signaturePath, signature);
+    if (VerifyMinisignSignature(programPath, signaturePath, publicKey)) {
+        WriteFile(programPath, program + '\0');
+        Check(!VerifyMinisignSignature(programPath, signaturePath, publicKey));
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Any update entry, cut and checked against a run directory with links that lead out, in and
+// round: no path that the check lets through lies outside the run directory, and none names
+// one of the programs' own files beside them.
+#include "encoding.h"
+#include "fuzz_scratch.h"
+#include "update_entry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Layout {
+    QTemporaryDir root{FuzzScratchTemplate("fuzz_update_entry")};
+    QString run = root.filePath(QStringLiteral("run"));
+    QString canonicalRun;
+
+    Layout() {
+        QDir(root.path()).mkpath(QStringLiteral("run/sub/deep"));
+        QDir(root.path()).mkpath(QStringLiteral("outside"));
+        const auto link = [this](const char* target, const char* name) {
+            QFile::link(QString::fromUtf8(target), run + QLatin1Char('/') + QLatin1String(name));
+        };
+        link("../outside", "out");
+        link("/tmp", "tmp");
+        link("sub", "in");
+        link("..", "sub/up");
+        link("../..", "sub/deep/upup");
+        link("loop_b", "loop_a");
+        link("loop_a", "loop_b");
+        link("../nowhere", "dangling");
+        link("../outside/story.mp3", "sub/story.mp3");
+        QFile real(root.filePath(QStringLiteral("outside/real.mp3")));
+        real.open(QIODevice::WriteOnly);
+        link("../../outside/real.mp3", "sub/real.mp3");
+        canonicalRun = QFileInfo(run).canonicalFilePath();
+    }
+};
+
+bool IsWithin(const QString& root, const QString& path) {
+    return path.startsWith(root + QLatin1Char('/'));
+}
+
+// Where path really leads: its longest existing head with every link resolved, then the rest,
+// which must not climb.
+bool LeadsInside(const QString& root, const QString& path) {
+    if (!IsWithin(root, path)) {
+        return false;
+    }
+    QString head = path;
+    QStringList rest;
+    while (!QFileInfo::exists(head) && !QFileInfo(head).isSymLink()) {
+        rest.prepend(QFileInfo(head).fileName());
+        head = QFileInfo(head).path();
+    }
+    for (const QString& part : rest) {
+        if (part == QLatin1String("..") || part == QLatin1String(".")) {
+            return false;
+        }
+    }
+    const QString real = QFileInfo(head).canonicalFilePath();
+    return !real.isEmpty() && (real == root || IsWithin(root, real));
+}
+
+bool IsProgramFile(const QString& root, const QString& path) {
+    const QFileInfo info(path);
+    if (info.path() != root) {
+        return false;
+    }
+    for (const char* name : {"Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", "Tavrin.ini"}) {
+        if (info.fileName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const Layout layout;
+    const QString entry = DecodeLegacyText(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const UpdateEntry cut = CutUpdateEntry(entry);
+    Check(!cut.url.startsWith(QLatin1Char(' ')) && !cut.url.endsWith(QLatin1Char(' ')));
+
+    const QString folder = ResolveInRunDirectory(layout.run, cut.subfolder);
+    Check(folder.isEmpty() || folder == layout.canonicalRun ||
+          LeadsInside(layout.canonicalRun, folder));
+    const QString target = AllowedDownloadPath(layout.run, EntryRelativePath(cut));
+    Check(target.isEmpty() || target == layout.canonicalRun ||
+          LeadsInside(layout.canonicalRun, target));
+    Check(!IsProgramFile(layout.canonicalRun, target));
+    return 0;
+}
