@@ -89,17 +89,18 @@ bool CatalogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != storyList->viewport()) {
         return QWidget::eventFilter(watched, event);
     }
-    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    // Only a mouse event may be taken as one.
+    const auto button = [event] { return static_cast<const QMouseEvent*>(event)->button(); };
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton) {
+        if (button() == Qt::LeftButton) {
             Q_EMIT storyListDoubleClicked();
         }
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         // The right button leaves the list's selection alone: the menu acts on it.
-        if (mouse->button() != Qt::RightButton) {
+        if (button() != Qt::RightButton) {
             return false;
         }
         if (event->type() == QEvent::MouseButtonPress) {
