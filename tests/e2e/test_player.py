@@ -4,6 +4,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+import wave
 
 import installation
 from desktop import Desktop
@@ -39,8 +40,10 @@ class PlayerTest(unittest.TestCase):
         self.stories = [os.path.join(self.run_dir, "童话故事", "小白兔.mp3"),
                         os.path.join(self.run_dir, "童话故事", "三只小猪.mp3"),
                         os.path.join(self.run_dir, "儿歌", "数鸭子.mp3")]
-        for number, path in enumerate(self.stories):
-            make_story(path, 4, 330 + 110 * number)
+        # Each story lasts its own number of seconds, so the sound output tells which one played.
+        self.seconds = [3, 4, 5]
+        for path, seconds in zip(self.stories, self.seconds):
+            make_story(path, seconds, 440)
         self.settings_path = os.path.join(self.run_dir, "设置.ini")
         self.env = installation.program_environment(self.desktop,
                                                     os.path.join(self.work, "home"))
@@ -58,28 +61,38 @@ class PlayerTest(unittest.TestCase):
         self.addCleanup(program.stop)
         main = self.desktop.wait_for_window(title, program)
         catalog = self.desktop.wait_for_window("^故事目录$", program)
+        program.wait_until_idle()
         return program, main, catalog
 
     def saved(self, key):
         return installation.ini_value(self.settings_path, "播放列表", key)
 
-    def audio_written(self):
-        return os.path.exists(self.audio) and os.path.getsize(self.audio) > 0
+    def played_seconds(self):
+        """The length of the sound in the output file once the output has closed it."""
+        try:
+            with wave.open(self.audio) as sound:
+                return sound.getnframes() / sound.getframerate()
+        except (OSError, EOFError, wave.Error):
+            return None
 
-    @unittest.skip("playback and the story list have not landed yet")
+    def wait_until_played(self, story):
+        def played():
+            seconds = self.played_seconds()
+            return seconds is not None and abs(seconds - self.seconds[story]) < 0.2
+
+        wait_for(played, 20, f"story {story + 1} to play to its end")
+
     def test_a_story_played_from_the_list_is_saved_on_stop_and_on_close(self):
         self.write_settings(current=1)
         program, main, catalog = self.start_player("^Mirelo V1\\.05$")
 
         catalog.double_click(STORY_LIST_LEFT, SECOND_ROW_Y)
-        wait_for(self.audio_written, 20, "the story to reach the sound output")
+        self.wait_until_played(1)
         main.click(*STOP_BUTTON)
         wait_for(lambda: self.saved("当前播放歌曲") == "2", 10, "the stop to save story 2")
 
-        size_at_stop = os.path.getsize(self.audio)
         catalog.double_click(STORY_LIST_LEFT, FIRST_ROW_Y)
-        wait_for(lambda: os.path.getsize(self.audio) != size_at_stop, 20,
-                 "the first story to reach the sound output")
+        self.wait_until_played(0)
         main.request_close()
         self.assertEqual(program.wait(timeout=20), 0)
 

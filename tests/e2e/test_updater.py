@@ -87,6 +87,7 @@ class UpdaterTest(unittest.TestCase):
                                        os.path.join(self.work, "tavrin.log"))
         self.addCleanup(program.stop)
         window = self.desktop.wait_for_window("^Tavrin$", program)
+        program.wait_until_idle()
         return program, window
 
     def list_files_in_scratch(self):
