@@ -145,12 +145,12 @@ bool CatalogWindow::MarkIfHasContent(const QString& q, int f) {
 bool CatalogWindow::ListStoryFiles(const QString& r, int i, Listing mode) {
     FileSearch files(r + QStringLiteral("*.mp3"), FileSearch::FilesOnly);
     for (QString n = files.Next(); !n.isEmpty(); n = files.Next()) {
-        if (IsAcceptedStory(n)) {
-            if (mode == Listing::Stories) {
+        if (mode == Listing::Stories) {
+            if (IsAcceptedStory(n)) {
                 tree->AddItem(i, PathPart(r + n, QStringLiteral("完整名")), NoPicture, NoPicture);
-            } else if (!tree->HasChild(i)) {
-                tree->AddItem(i, MarkerText, NoPicture, NoPicture);
             }
+        } else if (!tree->HasChild(i) && IsAcceptedStory(n)) {
+            tree->AddItem(i, MarkerText, NoPicture, NoPicture);
         }
         if (!LetPendingEventsRun()) {
             return false;

@@ -6,8 +6,12 @@
 
 namespace {
 
-// Both texts case-folded. Going back only to the last "*" seen is enough for a pattern of
-// "*" and "?", and keeps the match linear in practice.
+char16_t Folded(QChar c) {
+    return QChar::toCaseFolded(c.unicode());
+}
+
+// The pattern case-folded; the name is folded as it is read. Going back only to the last "*"
+// seen is enough for a pattern of "*" and "?", and keeps the match linear in practice.
 bool Matches(const QString& name, const QString& pattern) {
     if (pattern == QLatin1String("*")) {
         return true;
@@ -20,8 +24,8 @@ bool Matches(const QString& name, const QString& pattern) {
         if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == name.at(n))) {
+        } else if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') ||
+                                          pattern.at(p).unicode() == Folded(name.at(n)))) {
             ++p;
             ++n;
         } else if (starP >= 0) {
@@ -40,7 +44,7 @@ bool Matches(const QString& name, const QString& pattern) {
 } // namespace
 
 bool NameMatches(const QString& name, const QString& pattern) {
-    return Matches(name.toCaseFolded(), pattern.toCaseFolded());
+    return Matches(name, pattern.toCaseFolded());
 }
 
 FileSearch::FileSearch(const QString& pattern, Kind kind) : kind_(kind) {
@@ -75,7 +79,7 @@ QString FileSearch::Next() {
             continue;
         }
         QString name = DecodeFileName(entry->d_name);
-        if (Matches(name.toCaseFolded(), namePattern_)) {
+        if (Matches(name, namePattern_)) {
             return name;
         }
     }
