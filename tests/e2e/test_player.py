@@ -107,10 +107,7 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual(installation.started_programs(self.record), [])
 
     def test_upgrade_button_starts_the_updater_and_ends_the_player_with_a_save(self):
-        # The click can land while the start-up still scans the catalog, before the volume bar
-        # leaves its form position 30; a saved 30 then reads the same either way.
-        installation.write_file(self.settings_path, "[界面布局]\r\n音量位置=30\r\n".encode("gbk"))
-        program, main, _ = self.start_player("^Mirelo V$")
+        program, main, _ = self.start_player("^Mirelo V$")  # a first start: no settings file
 
         main.click(*UPGRADE_BUTTON)
         self.assertEqual(program.wait(timeout=20), 0)
@@ -119,7 +116,7 @@ class PlayerTest(unittest.TestCase):
         settings = installation.read_ini(self.settings_path)
         self.assertEqual(settings["播放列表"]["总体歌曲数"], "0")
         self.assertEqual(settings["播放列表"]["当前播放歌曲"], "0")
-        self.assertEqual(settings["界面布局"]["音量位置"], "30")
+        self.assertEqual(settings["界面布局"]["音量位置"], "0")  # not the form's 30
 
 
 if __name__ == "__main__":
