@@ -61,6 +61,12 @@ class UpdaterTest(unittest.TestCase):
         installation.write_file(os.path.join(self.site, "updata", "zqupdata.txt"),
                                 ("\r\n".join(lines) + "\r\n").encode("gbk"))
 
+    def start_round(self):
+        """The installed version and the record of starts as before the first run."""
+        installation.write_file(self.settings_path, SETTINGS)
+        if os.path.exists(self.record):
+            os.remove(self.record)
+
     def signing_key(self):
         """A maker's key pair; the updater trusts the public one through Tavrin.ini."""
         secret = os.path.join(self.work, "maker.key")
@@ -144,9 +150,7 @@ class UpdaterTest(unittest.TestCase):
                 for name in ("updata.exe", "updata.exe.minisig"):
                     if os.path.exists(os.path.join(self.run_dir, name)):
                         os.remove(os.path.join(self.run_dir, name))
-                if os.path.exists(self.record):
-                    os.remove(self.record)
-                installation.write_file(self.settings_path, SETTINGS)
+                self.start_round()
                 self.publish("3", [
                     ("updata", "升级说明", "post/readme.txt", b"read me"),
                     ("", "升级程序", "post/updata.exe", served_program),
@@ -164,6 +168,41 @@ class UpdaterTest(unittest.TestCase):
                 self.assertEqual(installation.started_programs(self.record), started)
                 self.assertEqual(installation.ini_value(self.settings_path, "软件版本", "版本"),
                                  "3")
+
+    def test_closing_while_files_download_asks_first(self):
+        slow_story = story_bytes(4, 120_000)
+        cases = [
+            ("n", "2", ["Mirelo"]),  # the downloads go on to the end
+            ("y", "1.05", []),  # the updater ends at once, the version stays
+        ]
+        for answer, version, started in cases:
+            with self.subTest(answer=answer):
+                folder = os.path.join(self.run_dir, "慢故事")
+                if os.path.isdir(folder):
+                    for name in os.listdir(folder):
+                        os.remove(os.path.join(folder, name))
+                    os.rmdir(folder)
+                self.start_round()
+                self.publish("2", [("慢故事", "慢慢讲", "slow/manman.mp3", slow_story)])
+
+                program, window = self.start_updater()
+                window.click(*UPGRADE_BUTTON)
+                wait_for(lambda: os.path.isdir(folder), 20, "the file queue to start")
+                window.request_close()
+                self.desktop.answer_message_box(program.pid, [window], key=answer)
+                if answer == "n":
+                    self.desktop.answer_message_box(program.pid, [window])  # complete
+                self.assertEqual(program.wait(timeout=30), 0)
+
+                self.assertEqual(installation.ini_value(self.settings_path, "软件版本", "版本"),
+                                 version)
+                self.assertEqual(self.list_files_in_scratch(), [])
+                if started:
+                    wait_for(lambda: installation.started_programs(self.record), 10,
+                             "the next program to start")
+                    with open(os.path.join(folder, "manman.mp3"), "rb") as f:
+                        self.assertEqual(f.read(), slow_story)
+                self.assertEqual(installation.started_programs(self.record), started)
 
     def test_list_that_is_not_newer_downloads_nothing_and_cancel_ends_the_updater(self):
         self.publish("1.050", [("童话故事", "小红帽", "stories/xiaohongmao.mp3", b"new")])

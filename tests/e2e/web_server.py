@@ -26,6 +26,8 @@ http {{
     server {{
         listen 127.0.0.1:{port};
         root {root};
+        # Files below /slow/ trickle in, so that a test can act while one downloads.
+        location /slow/ {{ limit_rate 40k; }}
     }}
 }}
 """
