@@ -25,6 +25,20 @@ QFrame* ShapeBox(QWidget* parent, const char* name, QFrame::Shape shape, int x, 
     return frame;
 }
 
+// Entries become current only when chosen. The item views make the first entry current when
+// they get the keyboard focus (as when a pop-up menu closes), which would read as a selection
+// that nobody made: the delete command would then remove the first story.
+class StoryListBox : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QFocusEvent focus(event->type(), Qt::MouseFocusReason);
+        QListWidget::focusInEvent(&focus);
+    }
+};
+
 QListWidget* HiddenList(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* list = Place<QListWidget>(parent, name, x, y, w, h);
     list->hide();
@@ -48,7 +62,7 @@ CatalogWindow::CatalogWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     treeFont.setBold(true);
     tree->setFont(treeFont);
     separator = ShapeBox(this, "外形框1", QFrame::VLine, 176, 0, 6, 264);
-    storyList = Place<QListWidget>(this, "列表框2", 182, 0, 275, 264);
+    storyList = Place<StoryListBox>(this, "列表框2", 182, 0, 275, 264);
     bottomLine = ShapeBox(this, "外形框2", QFrame::HLine, 0, 264, 458, 2);
     expandedRecord = HiddenList(this, "目录树型框记录", 104, 40, 64, 64);
     scratchList = HiddenList(this, "列表框1", 104, 104, 64, 56);

@@ -13,6 +13,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
 
 inline QString U(const char* text) {
     return QString::fromUtf8(text);
