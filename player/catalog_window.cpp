@@ -1,6 +1,7 @@
 #include "catalog_window.h"
 
 #include "catalog_tree_view.h"
+#include "form_control.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -9,13 +10,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QFrame* ShapeBox(QWidget* parent, const char* name, QFrame::Shape shape, int x, int y, int w,
                  int h) {

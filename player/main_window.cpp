@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "form_control.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -11,13 +13,6 @@
 #include <QToolButton>
 
 namespace {
-
-template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 // The raised and pressed pictures come from the window's style sheet.
 QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int w, int h) {

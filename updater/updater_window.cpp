@@ -1,5 +1,7 @@
 #include "updater_window.h"
 
+#include "form_control.h"
+
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -8,13 +10,6 @@
 #include <QTimer>
 
 namespace {
-
-template <typename W> W* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
     auto* label = Place<QLabel>(parent, name, x, y, w, h);
