@@ -8,6 +8,7 @@
 #include "stream_volume.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,6 +21,6 @@ int main(int argc, char** argv) {
     Mpg123Player media(volume);
     SystemProgramLauncher launcher;
     Player player(media, volume, launcher);
-    player.Start();
+    QTimer::singleShot(0, &player, &Player::Start);
     return app.exec();
 }
