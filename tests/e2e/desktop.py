@@ -6,7 +6,7 @@ import os
 import subprocess
 import time
 
-from polling import wait_for
+from polling import end_process, wait_for
 
 
 class Window:
@@ -109,12 +109,7 @@ class Desktop:
         self.x11 = _Xlib(self.display)
 
     def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process)
         self.log.close()
 
     def environment(self, base):

@@ -1,6 +1,7 @@
 """Mirelo as installed, driven through its windows; its settings file is checked from outside."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -30,6 +31,7 @@ def make_story(path, seconds, pitch):
 class PlayerTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="e2e-player-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self.run_dir = os.path.join(self.work, "run")
         self.record = os.path.join(self.work, "started.txt")
         self.audio = os.path.join(self.work, "audio.out")

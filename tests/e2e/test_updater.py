@@ -2,6 +2,7 @@
 
 import os
 import random
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -32,6 +33,7 @@ def story_bytes(seed, size):
 class UpdaterTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="e2e-updater-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self.site = os.path.join(self.work, "site")
         self.run_dir = os.path.join(self.work, "run")
         self.home = os.path.join(self.work, "home")

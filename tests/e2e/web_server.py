@@ -5,7 +5,7 @@ import os
 import socket
 import subprocess
 
-from polling import wait_for
+from polling import end_process, wait_for
 
 _CONFIG = """\
 daemon off;
@@ -80,10 +80,4 @@ class WebServer:
         return f"http://127.0.0.1:{self.port}/"
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
