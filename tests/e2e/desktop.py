@@ -6,7 +6,8 @@ import os
 import subprocess
 import time
 
-from polling import end_process, wait_for
+from polling import wait_for
+from processes import end_process, start
 
 
 class Window:
@@ -95,7 +96,7 @@ class Desktop:
     def __init__(self, log_dir):
         read_end, write_end = os.pipe()
         self.log = open(os.path.join(log_dir, "xvfb.log"), "wb")
-        self.process = subprocess.Popen(
+        self.process = start(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)

@@ -7,6 +7,7 @@ import subprocess
 import time
 
 from polling import wait_for
+from processes import start
 
 BUILD_DIR = os.environ["E2E_BUILD_DIR"]
 CMAKE = os.environ.get("E2E_CMAKE", "cmake")
@@ -100,7 +101,7 @@ class Program:
 
     def __init__(self, path, env, log_path):
         self.log = open(log_path, "wb")
-        self.process = subprocess.Popen([path], env=env, cwd=env["HOME"],
+        self.process = start([path], env=env, cwd=env["HOME"],
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
 

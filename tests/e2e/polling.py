@@ -1,6 +1,5 @@
 """Bounded waiting: poll a condition often, fail with a clear message when time runs out."""
 
-import subprocess
 import time
 
 
@@ -19,13 +18,3 @@ def wait_for(condition, timeout, what, interval=0.05):
             raise WaitTimeout(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
 
-
-def end_process(process, grace=10):
-    """Asks a child process to end, and makes it end when it does not within the grace time."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=grace)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()

@@ -5,7 +5,8 @@ import os
 import socket
 import subprocess
 
-from polling import end_process, wait_for
+from polling import wait_for
+from processes import end_process, start
 
 _CONFIG = """\
 daemon off;
@@ -62,7 +63,7 @@ class WebServer:
             config = os.path.join(work, "nginx.conf")
             with open(config, "w") as f:
                 f.write(_CONFIG.format(work=work, root=root, port=self.port))
-            self.process = subprocess.Popen(
+            self.process = start(
                 ["nginx", "-e", os.path.join(work, "error.log"), "-p", work, "-c", config],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
