@@ -3,6 +3,7 @@
 #include <QFile>
 #include <chrono>
 #include <out123.h>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -32,7 +33,7 @@ class SilentOutput : public AudioOutput {
     }
     void Stop() override { started_ = false; }
     void Finish() override { started_ = false; }
-    long long QueuedFrames() const override { return 0; }
+    bool PacedLikeADevice() const override { return realTime_; }
 
   private:
     void Restart() {
@@ -52,7 +53,9 @@ class Out123Output : public AudioOutput {
     Out123Output() : handle_(out123_new()) {}
     ~Out123Output() override {
         if (handle_) {
-            out123_drop(handle_);
+            if (started_) {
+                out123_drop(handle_);
+            }
             out123_del(handle_);
         }
     }
@@ -66,6 +69,9 @@ class Out123Output : public AudioOutput {
         out123_param_int(handle_, OUT123_ADD_FLAGS, OUT123_QUIET);
         out123_param_float(handle_, OUT123_DEVICEBUFFER, DeviceBufferSeconds);
         if (out123_open(handle_, driver, device) != OUT123_OK) {
+            return false;
+        }
+        if (!driver && OnTopOfAFailedSoundSystem()) {
             return false;
         }
         long properties = 0;
@@ -103,11 +109,20 @@ class Out123Output : public AudioOutput {
             started_ = false;
         }
     }
-    long long QueuedFrames() const override {
-        return live_ ? static_cast<long long>(DeviceBufferSeconds * rate_) : 0;
-    }
+    bool PacedLikeADevice() const override { return live_; }
 
   private:
+    // These modules play through PulseAudio or ALSA. The default order comes to them only once
+    // those failed; they then report a device all the same, and lock up on the first drop.
+    bool OnTopOfAFailedSoundSystem() {
+        char* name = nullptr;
+        if (out123_driver_info(handle_, &name, nullptr) != OUT123_OK || !name) {
+            return false;
+        }
+        const std::string_view driver(name);
+        return driver == "openal" || driver == "portaudio" || driver == "sdl";
+    }
+
     out123_handle* handle_;
     bool live_ = false;
     bool started_ = false;

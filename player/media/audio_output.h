@@ -17,8 +17,9 @@ class AudioOutput {
     virtual void Stop() = 0;
     // The story is over: what is queued may play out.
     virtual void Finish() = 0;
-    // Frames that may still wait in the output after a write returned: not heard yet.
-    virtual long long QueuedFrames() const = 0;
+    // A device plays what it took at the pace of the clock, behind by what it buffers; a file
+    // has what it took.
+    virtual bool PacedLikeADevice() const = 0;
 };
 
 // What MIRELO_AUDIO_OUTPUT asks for.

@@ -107,17 +107,20 @@ long long Mpg123Player::HeardFrame() const {
     if (!p.running) {
         return p.stoppedAt;
     }
-    if (!p.clockStarted) {
-        return p.base;
-    }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - p.clockStart);
-    const long long byClock = p.base + elapsed.count() * rate_ / 1'000'000;
     const long long last = p.base + p.written;
-    return std::clamp(byClock, std::max(p.base, last - p.queued), last);
+    if (!p.clockStarted || !p.paced) {
+        return last;
+    }
+    return std::min(last, p.base + ClockFrames());
 }
 
-void Mpg123Player::Advance(unsigned generation, long long frames, long long queued) {
+long long Mpg123Player::ClockFrames() const {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - progress_.clockStart);
+    return elapsed.count() * rate_ / 1'000'000;
+}
+
+void Mpg123Player::Advance(unsigned generation, long long frames, bool paced) {
     std::lock_guard lock(mutex_);
     if (generation != generation_ || !progress_.running) {
         return;
@@ -127,7 +130,19 @@ void Mpg123Player::Advance(unsigned generation, long long frames, long long queu
         progress_.clockStart = Clock::now();
     }
     progress_.written += frames;
-    progress_.queued = queued;
+    progress_.paced = paced;
+}
+
+long long Mpg123Player::RestartFromHeard(unsigned generation) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_ || !progress_.running) {
+        return -1;
+    }
+    const long long heard = HeardFrame();
+    progress_ = Progress{};
+    progress_.running = true;
+    progress_.base = heard;
+    return heard;
 }
 
 void Mpg123Player::Run() {
@@ -181,11 +196,15 @@ void Mpg123Player::Run() {
         }
         ApplyGain(buffer.data(), frames, volume_.Left(), volume_.Right());
         if (!output->Write(buffer.data(), frames)) {
-            // The device went away: go on in silence so that the story still runs its course.
+            // The device failed or never was one: go on in silence from what was heard, so
+            // that the story still runs its course.
             output = OpenSilentOutput(outputChoice_.realTime);
             output->Start(decoder->Rate());
+            const long long heard = RestartFromHeard(generation);
+            playing = heard >= 0 && decoder->Seek(heard);
+            continue;
         }
-        Advance(generation, static_cast<long long>(frames), output->QueuedFrames());
+        Advance(generation, static_cast<long long>(frames), output->PacedLikeADevice());
     }
     if (output) {
         output->Stop();

@@ -40,21 +40,25 @@ class Mpg123Player : public MediaPlayer {
         long long playFrom = -1; // frame, or -1 for no play
     };
 
-    // Where playback stands, in frames; the heard frame lies between what was written less
-    // what the output may still queue, and what was written.
+    // Where playback stands, in frames. A device sounds what it took as the clock goes, so the
+    // heard frame is where the clock has got to since the first write, but never past what was
+    // written; from a file or the unpaced silent output it is what was written.
     struct Progress {
         bool running = false;
         long long stoppedAt = 0;
         long long base = 0;
         long long written = 0;
-        long long queued = 0;
+        bool paced = false;
         bool clockStarted = false;
         Clock::time_point clockStart;
     };
 
     void Run();
     long long HeardFrame() const;
-    void Advance(unsigned generation, long long frames, long long queued);
+    long long ClockFrames() const;
+    void Advance(unsigned generation, long long frames, bool paced);
+    // After an output gave out: what was heard becomes the start of what follows.
+    long long RestartFromHeard(unsigned generation);
 
     const StreamVolume& volume_;
     const AudioOutputChoice outputChoice_;

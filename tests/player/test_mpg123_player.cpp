@@ -179,6 +179,46 @@ TEST(Mpg123Player, SilentOutputTakesSamplesInRealTime) {
     }
 }
 
+// A live module that takes audio as fast as it comes ("dummy" does): the position is still what
+// the clock says was heard.
+TEST(Mpg123Player, AModuleThatTakesSoundFasterThanItPlaysStillGivesTheHeardTime) {
+    StreamVolume volume;
+    Mpg123Player player(volume, ParseAudioOutputChoice(QStringLiteral("dummy")));
+    player.Open(Fixture("mono_2s.mp3"));
+    QElapsedTimer clock;
+    clock.start();
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 300; }, WaitMs));
+    EXPECT_LE(player.Position(), clock.elapsed() + 50);
+    ASSERT_TRUE(PlayedToEnd(player));
+    EXPECT_GE(clock.elapsed() + 50, player.Length());
+    player.Play(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 1200; }, WaitMs));
+    player.Stop();
+}
+
+// Whatever the default order finds on this machine, a real device or none, the story plays in
+// real time and the player ends cleanly. Muted, for machines with sound.
+TEST(Mpg123Player, TheSystemDefaultOutputPlaysOrStandsInWithSilence) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sound libraries that the default order loads keep caches and are unloaded again, so
+    // their leaks cannot be told apart from ours.
+    GTEST_SKIP() << "not under AddressSanitizer";
+#endif
+    StreamVolume volume;
+    volume.SetVolume(0, 0);
+    Mpg123Player player(volume, ParseAudioOutputChoice(QString()));
+    player.Open(Fixture("mono_2s.mp3"));
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() > 0; }, WaitMs));
+    player.Play(1000);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(PlayedToEnd(player));
+    EXPECT_GE(clock.elapsed() + 300, player.Length() - 1000);
+    player.Stop();
+}
+
 TEST(Mpg123Player, StopHoldsThePositionAndPlayGoesOnFromAnyPoint) {
     StreamVolume volume;
     Mpg123Player player(volume, Silent());
