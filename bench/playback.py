@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from desktop import Desktop  # noqa: E402
 from polling import wait_for  # noqa: E402
+from processes import wait_until_idle  # noqa: E402
 
 ROUNDS = 7
 PLAY_BUTTON_MIDDLE = (97, 68)  # 图形按钮7 at 85,56, 25 x 24
@@ -73,6 +74,7 @@ def resident_while_playing(build, work, story):
     try:
         window = wait_for(lambda: desktop.windows("^Mirelo", player.pid), 20,
                           "the player's main window")[0]
+        wait_until_idle(player.pid)  # a click during the start-up's folder scan finds no story
         read_before = proc_value(player.pid, "io", "rchar")
         window.click(*PLAY_BUTTON_MIDDLE)
         peak = 0

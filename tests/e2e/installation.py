@@ -1,13 +1,10 @@
 """A run directory laid out by `cmake --install`, its settings file, and the programs' processes."""
 
-import glob
 import os
 import stat
 import subprocess
-import time
 
-from polling import wait_for
-from processes import start
+from processes import start, wait_until_idle
 
 BUILD_DIR = os.environ["E2E_BUILD_DIR"]
 CMAKE = os.environ.get("E2E_CMAKE", "cmake")
@@ -114,36 +111,13 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
-    def busy_state(self):
-        """(CPU ticks so far, whether any thread is running) of the process, None once gone."""
-        ticks = 0
-        running = False
-        for path in glob.glob(f"/proc/{self.pid}/task/*/stat"):
-            try:
-                with open(path) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            running = running or fields[0] not in ("S", "I")
-            ticks += int(fields[11]) + int(fields[12])
-        return (ticks, running) if self.running() else None
-
-    def wait_until_idle(self, quiet=0.3, timeout=20):
-        """Waits, as a person waits for a program to settle, until its threads have all slept
-        without using the CPU for a while; so that clicks do not land during its start-up."""
-        quiet_since = [time.monotonic(), self.busy_state()]
-
-        def idle():
-            now = time.monotonic()
-            state = self.busy_state()
-            if state is None:
-                raise AssertionError(f"the program ended ({self.exit_code()}):\n{self.output()}")
-            if state[1] or state != quiet_since[1]:
-                quiet_since[:] = [now, state]
-                return False
-            return now - quiet_since[0] >= quiet
-
-        wait_for(idle, timeout, "the program to settle")
+    def wait_until_idle(self, timeout=20):
+        """Waits, as a person waits for a program to settle, so that clicks do not land during
+        its start-up."""
+        try:
+            wait_until_idle(self.pid, timeout=timeout)
+        except ProcessLookupError:
+            raise AssertionError(f"the program ended ({self.exit_code()}):\n{self.output()}")
 
     def exit_code(self):
         return self.process.poll()

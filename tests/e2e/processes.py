@@ -1,8 +1,12 @@
 """Helper processes of a test (X server, web server, the programs) that never outlive it."""
 
 import ctypes
+import glob
 import signal
 import subprocess
+import time
+
+from polling import wait_for
 
 _PR_SET_PDEATHSIG = 1
 
@@ -26,3 +30,40 @@ def end_process(process, grace=10):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+
+
+def _thread_states(pid):
+    """(state letter, CPU ticks) of each thread of a process, ProcessLookupError once it ended."""
+    states = []
+    for path in glob.glob(f"/proc/{pid}/task/*/stat"):
+        try:
+            with open(path) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # a thread that has just ended
+        states.append((fields[0], int(fields[11]) + int(fields[12])))
+    if not states or all(state in ("Z", "X") for state, _ in states):
+        raise ProcessLookupError(pid)
+    return states
+
+
+def _busy_state(pid):
+    """(CPU ticks so far, whether any thread is running) of a process."""
+    states = _thread_states(pid)
+    return sum(ticks for _, ticks in states), any(s not in ("S", "I") for s, _ in states)
+
+
+def wait_until_idle(pid, quiet=0.3, timeout=20):
+    """Waits until every thread of the process has slept without using the CPU for a while:
+    a program that has settled after its start. ProcessLookupError when it has ended."""
+    quiet_since = [time.monotonic(), _busy_state(pid)]
+
+    def idle():
+        now = time.monotonic()
+        state = _busy_state(pid)
+        if state[1] or state != quiet_since[1]:
+            quiet_since[:] = [now, state]
+            return False
+        return now - quiet_since[0] >= quiet
+
+    wait_for(idle, timeout, f"process {pid} to settle")
