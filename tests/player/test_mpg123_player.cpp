@@ -163,8 +163,10 @@ TEST(Mpg123Player, VolumeIsAGainOnEachChannel) {
     }
 }
 
-TEST(Mpg123Player, SilentOutputTakesSamplesInRealTime) {
-    for (const char* output : {"null", "no-such-module", "../modules/evil"}) {
+// The position is what was heard: on the silent output, the one standing in for a module that
+// does not open, and a live module that takes audio as fast as it comes ("dummy" does).
+TEST(Mpg123Player, LiveOutputsGoAtThePaceOfTheClock) {
+    for (const char* output : {"null", "no-such-module", "../modules/evil", "dummy"}) {
         SCOPED_TRACE(output);
         StreamVolume volume;
         Mpg123Player player(volume, ParseAudioOutputChoice(QString::fromLatin1(output)));
@@ -176,25 +178,10 @@ TEST(Mpg123Player, SilentOutputTakesSamplesInRealTime) {
         EXPECT_LE(player.Position(), clock.elapsed() + 50);
         ASSERT_TRUE(PlayedToEnd(player));
         EXPECT_GE(clock.elapsed() + 50, player.Length());
+        // Over and done: a seek plays again.
+        player.Play(1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 1700; }, WaitMs));
     }
-}
-
-// A live module that takes audio as fast as it comes ("dummy" does): the position is still what
-// the clock says was heard.
-TEST(Mpg123Player, AModuleThatTakesSoundFasterThanItPlaysStillGivesTheHeardTime) {
-    StreamVolume volume;
-    Mpg123Player player(volume, ParseAudioOutputChoice(QStringLiteral("dummy")));
-    player.Open(Fixture("mono_2s.mp3"));
-    QElapsedTimer clock;
-    clock.start();
-    player.Play(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 300; }, WaitMs));
-    EXPECT_LE(player.Position(), clock.elapsed() + 50);
-    ASSERT_TRUE(PlayedToEnd(player));
-    EXPECT_GE(clock.elapsed() + 50, player.Length());
-    player.Play(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 1200; }, WaitMs));
-    player.Stop();
 }
 
 // Whatever the default order finds on this machine, a real device or none, the story plays in
