@@ -1,5 +1,6 @@
 #include "catalog_fixture.h"
 #include "file_search.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,9 +46,9 @@ class CatalogCommandsTest : public CatalogTest {
     void ChooseFromMenu(QAction* action, QPoint at = QPoint(5, 250)) const {
         QTest::mouseClick(Stories()->viewport(), Qt::RightButton, {}, at);
         QMenu* menu = Catalog()->contextMenu;
-        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+        WAIT_UNTIL(menu->isVisible(), 5000);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+        WAIT_UNTIL(!menu->isVisible(), 5000);
     }
     void PressCatalogButton() const {
         QTest::mouseClick(player->mainWindow()->catalogButton, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 #include "file_names.h"
 #include "file_search.h"
+#include "wait_until.h"
 
 #include <QFrame>
 #include <QMenu>
@@ -278,10 +279,9 @@ TEST_F(CatalogTreeTest, DraggedAwayItStaysUntilMainWindowMoves) {
     EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(300, 400));
 
     player->mainWindow()->move(120, 30);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mainWindow()->frameGeometry().left(), 120, 5000);
+    WAIT_EQ(player->mainWindow()->frameGeometry().left(), 120, 5000);
     const QRect main = player->mainWindow()->frameGeometry();
-    QTRY_COMPARE_WITH_TIMEOUT(w->frameGeometry().topLeft(),
-                              QPoint(main.left(), main.top() + main.height()), 5000);
+    WAIT_EQ(w->frameGeometry().topLeft(), QPoint(main.left(), main.top() + main.height()), 5000);
     EXPECT_EQ(w->width(), player->mainWindow()->width());
 }
 
@@ -291,7 +291,7 @@ TEST_F(CatalogTreeTest, AClosedCatalogIgnoresMovesAndIsBuiltAnewOnTheNextShow) {
     Tree()->ExpandItem(Child(0, "F"));
     Catalog()->extensionList->addItem(U("*"));
     Catalog()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(Catalog() == nullptr, 5000);
+    WAIT_UNTIL(Catalog() == nullptr, 5000);
 
     player->mainWindow()->move(200, 10);
     QCoreApplication::processEvents();
@@ -353,7 +353,7 @@ TEST_F(CatalogTreeTest, WindowsClosedDuringAScanEndItSafely) {
     Start();
     QTimer::singleShot(0, Catalog(), [this] { Catalog()->close(); });
     Tree()->ExpandItem(Child(0, "F"));
-    QTRY_VERIFY_WITH_TIMEOUT(Catalog() == nullptr, 5000);
+    WAIT_UNTIL(Catalog() == nullptr, 5000);
     player.reset();
 
     // MainWindow closed while the start-up scan runs.
@@ -364,7 +364,7 @@ TEST_F(CatalogTreeTest, WindowsClosedDuringAScanEndItSafely) {
         }
     });
     Start();
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
     EXPECT_EQ(Catalog(), nullptr);
 }
 

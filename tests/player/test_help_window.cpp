@@ -8,6 +8,7 @@
 #include "roll_up_menu.h"
 #include "settings.h"
 #include "temp_run_dir.h"
+#include "wait_until.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -66,7 +67,7 @@ class HelpWindowTest : public ::testing::Test {
 
     void CloseHelpWindow() {
         player->helpWindow()->close();
-        QTRY_VERIFY_WITH_TIMEOUT(player->helpWindow() == nullptr, 5000);
+        WAIT_UNTIL(player->helpWindow() == nullptr, 5000);
     }
 
     static QList<QWidget*> HelpWindows() {
@@ -219,8 +220,8 @@ TEST_F(HelpWindowTest, TwoClicksGiveOneWindowAndAClosedOneIsCreatedAnew) {
 TEST_F(HelpWindowTest, ClosesWithTheProgram) {
     ClickSettings();
     player->mainWindow()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(HelpWindows().isEmpty(), 5000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
+    WAIT_UNTIL(HelpWindows().isEmpty(), 5000);
 }
 
 TEST_F(HelpWindowTest, MenuItemChoosesItsPage) {

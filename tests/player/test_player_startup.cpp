@@ -6,6 +6,7 @@
 #include "recording_launcher.h"
 #include "settings.h"
 #include "temp_run_dir.h"
+#include "wait_until.h"
 
 #include <QFile>
 #include <QLabel>
@@ -45,7 +46,7 @@ class PlayerStartTest : public ::testing::Test {
     }
     void CloseMainWindow() {
         player->mainWindow()->close();
-        QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
+        WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
     }
 
     TempRunDir run;
@@ -206,7 +207,7 @@ TEST_F(PlayerStartTest, UpgradeButtonStartsTheUpdaterByBareNameThenCloses) {
     player->mainWindow()->volumeBar->setValue(20);
     QTest::mouseClick(player->mainWindow()->upgradeButton, Qt::LeftButton);
     EXPECT_EQ(launcher.started, QStringList{U("Tavrin")});
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
     EXPECT_GE(media.stops, 1);
     EXPECT_EQ(Setting("界面布局", "音量位置"), U("20"));
 }
@@ -216,7 +217,7 @@ TEST_F(PlayerStartTest, UpgradeButtonRunsTheRunDirectorysUpdaterAndClosesWithout
     // Without an updater nothing starts, and the player still saves and closes.
     Start(&system);
     QTest::mouseClick(player->mainWindow()->upgradeButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
     EXPECT_EQ(Setting("播放列表", "总体歌曲数"), U("0"));
     player.reset();
 
@@ -226,8 +227,8 @@ TEST_F(PlayerStartTest, UpgradeButtonRunsTheRunDirectorysUpdaterAndClosesWithout
     QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner);
     Start(&system);
     QTest::mouseClick(player->mainWindow()->upgradeButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 5000);
+    WAIT_UNTIL(QFile::exists(marker), 5000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
 }
 
 } // namespace

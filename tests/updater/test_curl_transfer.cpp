@@ -1,6 +1,7 @@
 #include "curl_test_environment.h"
 #include "local_http_server.h"
 #include "transfer_component.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,7 +131,7 @@ TEST_F(CurlTransferTest, TheBodyArrivesWholeWithItsSizeAndItsEnd) {
         EventLog log;
         const auto transfer = CreateCurlTransfer();
         transfer->StartTransfer(Params(server_.Url(c.path), target, log));
-        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), waitMs);
+        WAIT_UNTIL(log.Ended(), waitMs);
 
         EXPECT_EQ(ReadFile(target), c.body);
         EXPECT_EQ(FilesIn(folder.path()), QStringList{"story.mp3"});
@@ -189,7 +190,7 @@ TEST_F(CurlTransferTest, AFailedTransferLeavesNoFileAndKeepsTheOldOne) {
             params.option9 = 1000;
             params.option10 = 1000;
             transfer->StartTransfer(params);
-            QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), waitMs);
+            WAIT_UNTIL(log.Ended(), waitMs);
 
             EXPECT_EQ(FilesIn(folder.path()),
                       hadOldFile ? QStringList{"story.mp3"} : QStringList());
@@ -210,7 +211,7 @@ TEST_F(CurlTransferTest, WhileTheBodyArrivesTheWorkingFileHoldsItAndTheTargetSta
     EventLog log;
     const auto transfer = CreateCurlTransfer();
     transfer->StartTransfer(Params(server_.Url("stall?size=100000&sent=3000"), target, log));
-    QTRY_COMPARE_WITH_TIMEOUT(transfer->TransferredBytes(), 3000, waitMs);
+    WAIT_EQ(transfer->TransferredBytes(), 3000, waitMs);
 
     const QString working = transfer->TransferFileName();
     EXPECT_NE(working, target);
@@ -237,7 +238,7 @@ TEST_F(CurlTransferTest, ReleaseEndsARunningTransferAtOnceAndReportsItsEndBefore
         EventLog log;
         auto transfer = CreateCurlTransfer();
         transfer->StartTransfer(Params(server_.Url(c.path), target, log));
-        QTRY_VERIFY_WITH_TIMEOUT(transfer->TransferredBytes() > 0, waitMs);
+        WAIT_UNTIL(transfer->TransferredBytes() > 0, waitMs);
 
         QElapsedTimer clock;
         clock.start();
@@ -265,7 +266,7 @@ TEST_F(CurlTransferTest, ReleaseWithoutARunningTransferReportsNothing) {
     const auto transfer = CreateCurlTransfer();
     transfer->ReleaseTransfer();
     transfer->StartTransfer(Params(server_.Url("story.mp3"), Target(), log));
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), waitMs);
+    WAIT_UNTIL(log.Ended(), waitMs);
     transfer->ReleaseTransfer();
     EXPECT_EQ(log.Count(TransferEventEnded), 1);
 }
@@ -276,9 +277,9 @@ TEST_F(CurlTransferTest, ASecondStartEndsTheFirstWhichReportsNoEnd) {
     EventLog second;
     const auto transfer = CreateCurlTransfer();
     transfer->StartTransfer(Params(server_.Url("endless"), target, first));
-    QTRY_VERIFY_WITH_TIMEOUT(transfer->TransferredBytes() > 0, waitMs);
+    WAIT_UNTIL(transfer->TransferredBytes() > 0, waitMs);
     transfer->StartTransfer(Params(server_.Url("large?size=200000"), target, second));
-    QTRY_VERIFY_WITH_TIMEOUT(second.Ended(), waitMs);
+    WAIT_UNTIL(second.Ended(), waitMs);
     QTest::qWait(200);
 
     EXPECT_TRUE(first.Events().empty());
@@ -297,7 +298,7 @@ TEST_F(CurlTransferTest, ATargetThatIsAFolderOrHasNoNameIsNeverWritten) {
         EventLog log;
         const auto transfer = CreateCurlTransfer();
         transfer->StartTransfer(Params(server_.Url("story.mp3"), target, log));
-        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), waitMs);
+        WAIT_UNTIL(log.Ended(), waitMs);
         EXPECT_EQ(FilesIn(downloads_.path()), QStringList{"sub"});
         EXPECT_EQ(FilesIn(downloads_.filePath("sub")), QStringList());
     }

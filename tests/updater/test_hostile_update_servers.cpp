@@ -4,6 +4,7 @@
 #include "local_http_server.h"
 #include "settings.h"
 #include "updater_test_fixture.h"
+#include "wait_until.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -78,7 +79,7 @@ class HostileServerTest : public UpdaterTest {
             dialogs.Answer(DialogAnswer::Yes);
         }
         Click("按钮1");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), WaitMs);
+        WAIT_UNTIL(WindowGone(), WaitMs);
         EXPECT_EQ(exitCodes, std::vector<int>{0});
         EXPECT_EQ(MessageShown(CloseWhileDownloading), asked);
         updater->ExitCleanup();
@@ -122,7 +123,7 @@ TEST_F(HostileServerTest, AListThatBreaksOffEndsWithAMessageAndLeavesTheUpdaterR
         dialogs.shown.clear();
         UseBase(QString::fromUtf8(c.base));
         Click("下载");
-        QTRY_VERIFY_WITH_TIMEOUT(MessageShown(c.message), WaitMs);
+        WAIT_UNTIL(MessageShown(c.message), WaitMs);
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_FALSE(QFileInfo::exists(ListFile()));
         EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
@@ -140,7 +141,7 @@ TEST_F(HostileServerTest, TheUserCanCancelAListThatNeverEndsOrStalls) {
         exitCodes.clear();
         UseBase(QString::fromUtf8(base));
         Click("下载");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(ListFile() + ".part").size() > 0, WaitMs);
+        WAIT_UNTIL(QFileInfo(ListFile() + ".part").size() > 0, WaitMs);
         CancelAndExit(false);
         EXPECT_FALSE(QFileInfo::exists(ListFile()));
         ExpectNothingLost();
@@ -154,7 +155,7 @@ TEST_F(HostileServerTest, FailedEntriesKeepTheirOldFilesAndTheQueueGoesOn) {
                          Entry("stories|太短", "short/old.mp3"), Entry("..|跳出", "files/new.mp3"),
                          Entry("stories|新", "files/new.mp3")}));
     Click("下载");
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), WaitMs);
+    WAIT_UNTIL(WindowGone(), WaitMs);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
     EXPECT_EQ(ReadSetting("软件版本", "版本"), "2");
@@ -169,7 +170,7 @@ TEST_F(HostileServerTest, TheUserCanCancelAnEntryThatNeverEnds) {
     ServeList(
         List("2", {Entry("stories|无尽", "endless/a.mp3"), Entry("stories|新", "files/new.mp3")}));
     Click("下载");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run.File("stories/a.mp3.part")).size() > 100000, WaitMs);
+    WAIT_UNTIL(QFileInfo(run.File("stories/a.mp3.part")).size() > 100000, WaitMs);
     // The first question is answered No: the download goes on.
     Click("按钮1");
     EXPECT_EQ(Messages(), QStringList{CloseWhileDownloading});
@@ -215,7 +216,7 @@ TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
         UseBase(QString());
         ServeList(c.list);
         Click("下载");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), WaitMs);
+        WAIT_UNTIL(WindowGone(), WaitMs);
         EXPECT_EQ(exitCodes, std::vector<int>{0});
         EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
         EXPECT_EQ(ReadSetting("软件版本", "版本"), "2");
@@ -231,8 +232,8 @@ TEST_F(HostileServerTest, AQuantityOfTheLargestIntegerCanBeCancelled) {
     UseBase(QString());
     ServeList(List("2147483647", {Entry("stories|新", "files/new.mp3")}));
     Click("下载");
-    QTRY_COMPARE_WITH_TIMEOUT(run.Read("stories/new.mp3"), NewStory, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(updater->state.currentItem > 2, WaitMs);
+    WAIT_EQ(run.Read("stories/new.mp3"), NewStory, WaitMs);
+    WAIT_UNTIL(updater->state.currentItem > 2, WaitMs);
     const QString counter = Control<QLabel>("标签3")->text();
     EXPECT_TRUE(counter.endsWith("/" + QString::number(updater->state.updateQueue.size())))
         << counter.toStdString();

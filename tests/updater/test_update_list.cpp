@@ -1,4 +1,5 @@
 #include "updater_test_fixture.h"
+#include "wait_until.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ class UpdateListTest : public UpdaterTest {
         ASSERT_FALSE(transfers->starts.empty());
         WriteList(bytes);
         EndLatestTransfer();
-        QTRY_VERIFY_WITH_TIMEOUT(!ListTimer()->isActive(), 5000);
+        WAIT_UNTIL(!ListTimer()->isActive(), 5000);
     }
 };
 
@@ -161,7 +162,7 @@ TEST_F(UpdateListTest, ListThatIsNotIniTextReadsAsEmpty) {
 TEST_F(UpdateListTest, ListMissingAtTheEndOfTheTransfer) {
     Click("下载");
     EndLatestTransfer();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("查询升级信息失败！"));
     EXPECT_EQ(dialogs.shown[0].title, QString());
     EXPECT_FALSE(ListTimer()->isActive());
@@ -176,7 +177,7 @@ TEST_F(UpdateListTest, StaleListDoesNotEndTheWaitForTheNewOne) {
     EXPECT_TRUE(ListTimer()->isActive());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EndLatestTransfer();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
     EXPECT_EQ(dialogs.shown[0].text, NothingToDownload);
 }
 
@@ -207,7 +208,7 @@ TEST_F(UpdateListTest, SecondClickDuringTheListDownloadStartsItAgain) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
     WriteList("[upver]\r\nver=0\r\n");
     EndLatestTransfer();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 5000);
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
     EXPECT_EQ(dialogs.shown[0].text, Newest);
 }
 

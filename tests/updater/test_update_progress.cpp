@@ -1,5 +1,6 @@
 #include "settings.h"
 #include "updater_test_fixture.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ class UpdateProgressTest : public UpdaterTest {
         Click("下载");
         WriteList(list);
         EndLatestTransfer(static_cast<int32_t>(list.size()));
-        QTRY_VERIFY_WITH_TIMEOUT(updater->state.downloading == 1, 5000);
+        WAIT_UNTIL(updater->state.downloading == 1, 5000);
     }
     QTimer* ProgressTimer() const { return Control<QTimer>("时钟1"); }
     QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
@@ -84,7 +85,7 @@ TEST_F(UpdateProgressTest, TicksShowTheFiguresAndStepOncePerEnd) {
     EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
     EXPECT_NE(Control<QLabel>("图片框1")->movie()->state(), QMovie::Running);
     EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
@@ -102,7 +103,7 @@ TEST_F(UpdateProgressTest, NoSizeYetShowsZeroPercent) {
 TEST_F(UpdateProgressTest, EntriesLeadingOutOrOntoTheProgramsAreSkipped) {
     run.Write("Tavrin.ini", "[Server]\nBaseAddress=http://127.0.0.1:9/\n");
     StartQueueWith({"..|n*http://h/f/a.mp3", "|n*http://h/f/Tavrin.ini", "ok|n*http://h/f/c.mp3"});
-    QTRY_COMPARE_WITH_TIMEOUT(transfers->starts.size(), 2u, 5000);
+    WAIT_EQ(transfers->starts.size(), 2u, 5000);
     EXPECT_EQ(transfers->starts.back().url, QStringLiteral("http://h/f/c.mp3"));
     EXPECT_EQ(updater->state.currentItem, 3);
     EXPECT_FALSE(QFileInfo::exists(run.File("../a.mp3")));
@@ -113,7 +114,7 @@ TEST_F(UpdateProgressTest, FinishRecordsTheVersionAsTextAndDeletesTheList) {
     run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
     StartQueueWith({"A|n*http://h/f/a.mp3"}, "1.10");
     EndLatestTransfer();
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.10\r\n"));
     EXPECT_FALSE(QFileInfo::exists(ListFile()));
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -126,7 +127,7 @@ TEST_F(UpdateProgressTest, ListGoneByTheFinishRecordsNothing) {
     StartQueueWith({"A|n*http://h/f/a.mp3"});
     QFile::remove(ListFile());
     EndLatestTransfer();
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.05\r\n"));
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
@@ -137,7 +138,7 @@ TEST_F(UpdateProgressTest, CancelDuringTheQueueEndsTheUpdaterAndKeepsTheVersion)
     StartQueueWith({"A|n*http://h/f/a.mp3"});
     dialogs.Answer(DialogAnswer::Yes);
     Click("按钮1");
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_FALSE(QFileInfo::exists(ListFile()));
     EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.05\r\n"));
     EXPECT_TRUE(launcher.started.isEmpty());

@@ -4,6 +4,7 @@
 #include "minisign_test_key.h"
 #include "settings.h"
 #include "updater_test_fixture.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -85,7 +86,7 @@ class QueueRun {
     // Clicks 下载 and waits until the updater has ended.
     void Update() {
         QTest::mouseClick(updater->window()->upgradeButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(updater->window() == nullptr, 60000);
+        WAIT_UNTIL(updater->window() == nullptr, 60000);
     }
 
     std::set<QString> FilesBelowRunDirectory() const {

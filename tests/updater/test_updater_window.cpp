@@ -1,4 +1,5 @@
 #include "updater_test_fixture.h"
+#include "wait_until.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -92,7 +93,7 @@ TEST_F(UpdaterTest, RecordHasItsDefaultsAndTheLoginOfTheSettings) {
 TEST_F(UpdaterTest, CancelWhileNotDownloadingEndsAtOnceWithoutAQuestion) {
     WriteList("[upver]\nver=2\n");
     Click("按钮1");
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(ListFile())) << "a list that has arrived stays";
@@ -115,7 +116,7 @@ TEST_F(UpdaterTest, CancelWhileDownloadingAsksAndOnlyYesEnds) {
 
     dialogs.Answer(DialogAnswer::Yes);
     Click("按钮1");
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_EQ(dialogs.shown.size(), 2) << "the destroy asks nothing more";
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_FALSE(QFileInfo::exists(ListFile()));
@@ -132,7 +133,7 @@ TEST_F(UpdaterTest, CloseBoxAsksOnlyWhileDownloading) {
 
     dialogs.Answer(DialogAnswer::Yes);
     EXPECT_TRUE(Window()->close());
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[1].text, Question);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
@@ -143,7 +144,7 @@ TEST_F(UpdaterTest, CloseBoxAsksOnlyWhileDownloading) {
 TEST_F(UpdaterTest, CloseBoxWhileIdleClosesAtOnceAndKeepsTheList) {
     WriteList("[upver]\nver=2\n");
     EXPECT_TRUE(Window()->close());
-    QTRY_VERIFY_WITH_TIMEOUT(WindowGone(), 5000);
+    WAIT_UNTIL(WindowGone(), 5000);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(QFileInfo::exists(ListFile()));
