@@ -1,7 +1,7 @@
 #include "mp3_decoder.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "file_names.h"
+
 #include <cstdio>
 #include <mpg123.h>
 
@@ -13,7 +13,7 @@ Mp3Decoder::~Mp3Decoder() {
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const QString& path) {
     // Only regular files: a fifo or a device would block the open.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !IsRegularFile(path)) {
         return nullptr;
     }
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
@@ -22,7 +22,7 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const QString& path) {
     }
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(handle));
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileName(path);
     if (mpg123_open_fixed(handle, name.constData(), MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
         MPG123_OK) {
         return nullptr;

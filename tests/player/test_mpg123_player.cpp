@@ -1,12 +1,15 @@
+#include "file_names.h"
 #include "mpg123_player.h"
 #include "stream_volume.h"
 #include "wav_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -83,6 +86,17 @@ TEST(Mpg123Player, OpenGivesTheExactLengthAndPositionZero) {
         EXPECT_EQ(player.Length(), c.length);
         EXPECT_EQ(player.Position(), 0);
     }
+}
+
+TEST(Mpg123Player, OpensAFileWhoseNameIsNotUtf8) {
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\xD0\xA1\xD6\xED.mp3"; // GBK bytes
+    ASSERT_TRUE(std::filesystem::copy_file(
+        QFile::encodeName(Fixture("stereo_3s.mp3")).toStdString(), name.toStdString()));
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    player.Open(DecodeFileName(name));
+    EXPECT_EQ(player.Length(), 3000);
 }
 
 TEST(Mpg123Player, LengthIsWhatPlaysOutIncludingACutFile) {
