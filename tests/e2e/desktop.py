@@ -20,13 +20,16 @@ class Window:
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def click(self, x, y, repeat=1):
+    def click(self, x, y, repeat=1, button=1):
         """Clicks at (x, y) inside the window, as a pointer would."""
         self.desktop.xdotool("mousemove", "--window", str(self.id), str(x), str(y))
-        self.desktop.xdotool("click", "--repeat", str(repeat), "--delay", "60", "1")
+        self.desktop.xdotool("click", "--repeat", str(repeat), "--delay", "60", str(button))
 
     def double_click(self, x, y):
         self.click(x, y, repeat=2)
+
+    def right_click(self, x, y):
+        self.click(x, y, button=3)
 
     def press(self, key):
         """Gives the window the keyboard focus and presses a key on the real keyboard."""
@@ -148,17 +151,21 @@ class Desktop:
 
         return wait_for(found, timeout, f"a window named {name!r}")[0]
 
-    def answer_message_box(self, pid, beside, key="Return", timeout=30):
-        """Waits for a window of the process other than the given ones (a message box) and
-        answers it with a key; presses again while the box stays, as an impatient user would."""
+    def other_windows(self, pid, beside):
         known = {w.id for w in beside}
+        return [w for w in self.windows(".*", pid) if w.id not in known]
 
-        def boxes():
-            return [w for w in self.windows(".*", pid) if w.id not in known]
+    def wait_for_new_window(self, pid, beside, what, timeout=30):
+        """The first visible window of the process other than the given ones: a message box,
+        a menu."""
+        return wait_for(lambda: self.other_windows(pid, beside), timeout, what)[0]
 
-        box = wait_for(boxes, timeout, "a message box")[0]
+    def answer_message_box(self, pid, beside, key="Return", timeout=30):
+        """Waits for a message box of the process and answers it with a key; presses again
+        while the box stays, as an impatient user would."""
+        box = self.wait_for_new_window(pid, beside, "a message box", timeout)
         deadline = time.monotonic() + timeout
-        while box.id in {w.id for w in boxes()}:
+        while box.id in {w.id for w in self.other_windows(pid, beside)}:
             if time.monotonic() > deadline:
                 raise AssertionError("the message box did not close")
             try:

@@ -16,6 +16,7 @@ UPGRADE_BUTTON = (336 + 24, 112 + 10)
 STORY_LIST_LEFT = 182 + 40
 FIRST_ROW_Y = 8
 SECOND_ROW_Y = 27
+FIRST_FOLDER_OF_TREE = (70, 21)  # the row below the root item
 
 
 def make_story(path, seconds, pitch):
@@ -41,7 +42,7 @@ class PlayerTest(unittest.TestCase):
         installation.put_stand_in(self.run_dir, "Tavrin", self.record)
         self.stories = [os.path.join(self.run_dir, "童话故事", "小白兔.mp3"),
                         os.path.join(self.run_dir, "童话故事", "三只小猪.mp3"),
-                        os.path.join(self.run_dir, "儿歌", "数鸭子.mp3")]
+                        os.path.join(self.run_dir, "童话故事", "数鸭子.mp3")]
         # Each story lasts its own number of seconds, so the sound output tells which one played.
         self.seconds = [3, 4, 5]
         for path, seconds in zip(self.stories, self.seconds):
@@ -77,12 +78,17 @@ class PlayerTest(unittest.TestCase):
         except (OSError, EOFError, wave.Error):
             return None
 
-    def wait_until_played(self, story):
-        def played():
-            seconds = self.played_seconds()
-            return seconds is not None and abs(seconds - self.seconds[story]) < 0.2
+    def story_played(self):
+        """The story whose length the sound output has, or None."""
+        seconds = self.played_seconds()
+        for path, length in zip(self.stories, self.seconds):
+            if seconds is not None and abs(seconds - length) < 0.2:
+                return path
+        return None
 
-        wait_for(played, 20, f"story {story + 1} to play to its end")
+    def wait_until_played(self, story):
+        wait_for(lambda: self.story_played() == self.stories[story], 20,
+                 f"story {story + 1} to play to its end")
 
     def test_a_story_played_from_the_list_is_saved_on_stop_and_on_close(self):
         self.write_settings(current=1)
@@ -107,6 +113,34 @@ class PlayerTest(unittest.TestCase):
         with open(self.settings_path, "rb") as f:
             f.read().decode("gbk")  # still the file's own encoding
         self.assertEqual(installation.started_programs(self.record), [])
+
+    def test_a_story_deleted_through_the_catalog_menu_leaves_the_disk_and_the_saved_list(self):
+        program, main, catalog = self.start_player("^Mirelo V$")
+
+        catalog.click(*FIRST_FOLDER_OF_TREE)
+        catalog.double_click(STORY_LIST_LEFT, FIRST_ROW_Y)
+        played = wait_for(self.story_played, 20, "a story of the folder to play to its end")
+        main.click(*STOP_BUTTON)
+        wait_for(lambda: self.saved("总体歌曲数") == "3", 10, "the stop to save the folder")
+        listed = [self.saved(f"歌曲{k}") for k in (1, 2, 3)]
+        self.assertEqual(sorted(listed), sorted(self.stories))
+        self.assertEqual(played, listed[0])
+        self.assertEqual(self.saved("当前播放歌曲"), "1")
+
+        catalog.click(STORY_LIST_LEFT, SECOND_ROW_Y)
+        catalog.right_click(STORY_LIST_LEFT, SECOND_ROW_Y)
+        menu = self.desktop.wait_for_new_window(program.pid, [main, catalog],
+                                                "the story list's menu")
+        _, _, width, height = menu.geometry()
+        menu.click(width // 2, height * 3 // 4)  # 删除, the second of its two entries
+        wait_for(lambda: not os.path.exists(listed[1]), 10, "the story file to be deleted")
+        main.request_close()
+        self.assertEqual(program.wait(timeout=20), 0)
+
+        self.assertTrue(os.path.exists(listed[0]) and os.path.exists(listed[2]))
+        settings = installation.read_ini(self.settings_path)["播放列表"]
+        self.assertEqual(settings["总体歌曲数"], "2")
+        self.assertEqual([settings["歌曲1"], settings["歌曲2"]], [listed[0], listed[2]])
 
     def test_upgrade_button_starts_the_updater_and_ends_the_player_with_a_save(self):
         program, main, _ = self.start_player("^Mirelo V$")  # a first start: no settings file
