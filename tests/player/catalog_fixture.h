@@ -3,6 +3,7 @@
 #include "catalog_tree_view.h"
 #include "catalog_window.h"
 #include "fake_media.h"
+#include "list_texts.h"
 #include "main_window.h"
 #include "player.h"
 #include "recording_launcher.h"
@@ -21,14 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 inline QString U(const char* text) {
     return QString::fromUtf8(text);
-}
-
-inline QStringList Entries(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; list && i < list->count(); ++i) {
-        texts << list->item(i)->text();
-    }
-    return texts;
 }
 
 // A player started in a temporary run directory, with its catalog driven through its windows.

@@ -1,5 +1,6 @@
 #include "catalog_window.h"
 #include "fake_media.h"
+#include "list_texts.h"
 #include "main_window.h"
 #include "player.h"
 #include "program_launcher.h"
@@ -23,14 +24,6 @@ namespace {
 
 QString U(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QStringList Entries(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; list && i < list->count(); ++i) {
-        texts << list->item(i)->text();
-    }
-    return texts;
 }
 
 class PlayerStartTest : public ::testing::Test {
