@@ -18,6 +18,8 @@ struct Layout {
     QString canonicalRun;
 
     Layout() {
+        // Names with a NUL in them are refused, each with a warning that would flood the log.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QDir(root.path()).mkpath(QStringLiteral("run/sub/deep"));
         QDir(root.path()).mkpath(QStringLiteral("outside"));
         const auto link = [this](const char* target, const char* name) {
