@@ -1,3 +1,4 @@
+#include "ini_file.h"
 #include "list_box.h"
 #include "main_window.h"
 #include "player.h"
@@ -14,7 +15,9 @@ const QString StoryKey = QStringLiteral("歌曲");
 void Player::RestorePlaylist() {
     QListWidget* paths = playlist();
     paths->clear();
-    const double n = TextToReal(ReadSetting(PlaylistSection, QStringLiteral("总体歌曲数")));
+    // One read of the file for all the keys: a playlist of thousands restores at once.
+    const IniSnapshot settings(SettingsFilePath());
+    const double n = TextToReal(settings.Value(PlaylistSection, QStringLiteral("总体歌曲数")));
     if (RealsEqual(n, 0.0)) {
         state.currentStoryPath.clear();
         state.currentStoryIndex = 0;
@@ -22,7 +25,7 @@ void Player::RestorePlaylist() {
     }
     const int count = TruncToInt(n);
     for (int k = 1; k <= count; ++k) {
-        const QString v = ReadSetting(PlaylistSection, StoryKey + IntToText(k));
+        const QString v = settings.Value(PlaylistSection, StoryKey + IntToText(k));
         if (v.trimmed().isEmpty()) {
             continue;
         }
@@ -32,7 +35,7 @@ void Player::RestorePlaylist() {
                              FileNameOfPath(v, WithoutExtension));
         }
     }
-    int i = TruncToInt(TextToReal(ReadSetting(PlaylistSection, QStringLiteral("当前播放歌曲"))));
+    int i = TruncToInt(TextToReal(settings.Value(PlaylistSection, QStringLiteral("当前播放歌曲"))));
     if (i == 0) {
         i = 1;
     }
@@ -44,11 +47,13 @@ void Player::RestorePlaylist() {
 void Player::SaveSettings() {
     WriteSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置"),
                  IntToText(mainWindow_->volumeBar->value()));
+    // The playlist's keys in one replacement of the file: a long playlist is saved at once.
     const QListWidget* paths = playlist();
-    WriteSetting(PlaylistSection, QStringLiteral("总体歌曲数"), IntToText(paths->count()));
-    WriteSetting(PlaylistSection, QStringLiteral("当前播放歌曲"),
-                 IntToText(state.currentStoryIndex));
+    QList<std::pair<QString, QString>> keys{
+        {QStringLiteral("总体歌曲数"), IntToText(paths->count())},
+        {QStringLiteral("当前播放歌曲"), IntToText(state.currentStoryIndex)}};
     for (int k = 1; k <= paths->count(); ++k) {
-        WriteSetting(PlaylistSection, StoryKey + IntToText(k), ListEntry(paths, k - 1));
+        keys.append({StoryKey + IntToText(k), ListEntry(paths, k - 1)});
     }
+    WriteSettings(PlaylistSection, keys);
 }

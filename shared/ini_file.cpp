@@ -3,6 +3,7 @@
 #include "encoding.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <vector>
 
@@ -84,14 +85,37 @@ bool Same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-struct Location {
-    int sectionLine = -1; // line that opens the section
-    int lastLine = -1;    // last non-blank line of the section
-    int keyLine = -1;
+// The line of the key in the first section of that name, or -1.
+int FindKeyLine(const Document& doc, const QString& section, const QString& key) {
+    bool inside = false;
+    for (int i = 0; i < static_cast<int>(doc.lines.size()); ++i) {
+        const QString text = Decode(doc, doc.lines[i].body);
+        const QString name = SectionName(text);
+        if (!name.isNull()) {
+            if (inside) {
+                break;
+            }
+            inside = Same(name, section);
+            continue;
+        }
+        QString k, v;
+        if (inside && KeyLine(text, &k, &v) && Same(k, key)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A section as a write sees it: where it starts and ends and the first line of each key.
+struct SectionIndex {
+    int sectionLine = -1;
+    int lastLine = -1;
+    QHash<QString, int> keyLines; // case-folded key -> line
 };
 
-Location Find(const Document& doc, const QString& section, const QString& key) {
-    Location at;
+// The section that FindKeyLine would look in, read once for any number of keys.
+SectionIndex IndexSection(const Document& doc, const QString& section) {
+    SectionIndex at;
     bool inside = false;
     for (int i = 0; i < static_cast<int>(doc.lines.size()); ++i) {
         const QString text = Decode(doc, doc.lines[i].body);
@@ -113,12 +137,44 @@ Location Find(const Document& doc, const QString& section, const QString& key) {
             at.lastLine = i;
         }
         QString k, v;
-        if (KeyLine(text, &k, &v) && Same(k, key)) {
-            at.keyLine = i;
-            break;
+        if (KeyLine(text, &k, &v)) {
+            const QString folded = k.toCaseFolded();
+            if (!at.keyLines.contains(folded)) { // the first line of a key counts
+                at.keyLines.insert(folded, i);
+            }
         }
     }
     return at;
+}
+
+// Sets one key as a write of its own would: the first line of the key gets the value, or a
+// line is added after the section's last non-blank line, or the section is added at the end.
+void SetKey(Document& doc, SectionIndex& at, const QString& section, const QString& key,
+            const QString& value) {
+    const auto found = at.keyLines.constFind(key.toCaseFolded());
+    if (found != at.keyLines.constEnd()) {
+        Line& line = doc.lines[*found];
+        const qsizetype eq = line.body.indexOf('=');
+        line.body = line.body.left(eq + 1) + Encode(doc, value);
+        return;
+    }
+    const Line keyLine{Encode(doc, key + QLatin1Char('=') + value), doc.newline};
+    const bool atEnd = at.sectionLine < 0 || at.lastLine + 1 == static_cast<int>(doc.lines.size());
+    // Only a last line that gets a line after it needs an ending.
+    if (atEnd && !doc.lines.empty() && doc.lines.back().ending.isEmpty()) {
+        doc.lines.back().ending = doc.newline;
+    }
+    if (at.sectionLine >= 0) {
+        doc.lines.insert(doc.lines.begin() + at.lastLine + 1, keyLine);
+        ++at.lastLine;
+    } else {
+        doc.lines.push_back(
+            {Encode(doc, QLatin1Char('[') + section + QLatin1Char(']')), doc.newline});
+        doc.lines.push_back(keyLine);
+        at.lastLine = static_cast<int>(doc.lines.size()) - 1;
+        at.sectionLine = at.lastLine - 1;
+    }
+    at.keyLines.insert(key.toCaseFolded(), at.lastLine);
 }
 
 bool ReadAll(const QString& path, QByteArray* bytes) {
@@ -138,44 +194,31 @@ QString IniRead(const QString& path, const QString& section, const QString& key)
         return {};
     }
     const Document doc = Parse(bytes);
-    const Location at = Find(doc, section, key);
-    if (at.keyLine < 0) {
+    const int keyLine = FindKeyLine(doc, section, key);
+    if (keyLine < 0) {
         return {};
     }
     QString k, v;
-    KeyLine(Decode(doc, doc.lines[at.keyLine].body), &k, &v);
+    KeyLine(Decode(doc, doc.lines[keyLine].body), &k, &v);
     return v;
 }
 
 bool IniWrite(const QString& path, const QString& section, const QString& key,
               const QString& value) {
+    return IniWriteKeys(path, section, {{key, value}});
+}
+
+bool IniWriteKeys(const QString& path, const QString& section,
+                  const QList<std::pair<QString, QString>>& keys) {
     QByteArray bytes;
     const bool existed = ReadAll(path, &bytes);
     if (!existed && QFile::exists(path)) {
         return false;
     }
     Document doc = Parse(bytes);
-    const Location at = Find(doc, section, key);
-    const Line keyLine{Encode(doc, key + QLatin1Char('=') + value), doc.newline};
-
-    if (at.keyLine >= 0) {
-        Line& line = doc.lines[at.keyLine];
-        const qsizetype eq = line.body.indexOf('=');
-        line.body = line.body.left(eq + 1) + Encode(doc, value);
-    } else {
-        const bool atEnd =
-            at.sectionLine < 0 || at.lastLine + 1 == static_cast<int>(doc.lines.size());
-        // Only a last line that gets a line after it needs an ending.
-        if (atEnd && !doc.lines.empty() && doc.lines.back().ending.isEmpty()) {
-            doc.lines.back().ending = doc.newline;
-        }
-        if (at.sectionLine >= 0) {
-            doc.lines.insert(doc.lines.begin() + at.lastLine + 1, keyLine);
-        } else {
-            doc.lines.push_back(
-                {Encode(doc, QLatin1Char('[') + section + QLatin1Char(']')), doc.newline});
-            doc.lines.push_back(keyLine);
-        }
+    SectionIndex at = IndexSection(doc, section);
+    for (const auto& [key, value] : keys) {
+        SetKey(doc, at, section, key, value);
     }
 
     QByteArray out;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // INI files with the rules of the classic profile functions: section and key names match
 // without regard to letter case, values are read without the blanks around them, a missing
@@ -13,6 +15,11 @@ QString IniRead(const QString& path, const QString& section, const QString& key)
 // The new file replaces the old one by a rename, so a crash leaves the old or the new file.
 bool IniWrite(const QString& path, const QString& section, const QString& key,
               const QString& value);
+
+// Sets keys of one section in their order, as that many IniWrite calls would, but with one
+// read and one replacement of the file: a long playlist is saved at once.
+bool IniWriteKeys(const QString& path, const QString& section,
+                  const QList<std::pair<QString, QString>>& keys);
 
 // One read of an INI file for a caller that takes many values of it: Value gives what IniRead
 // would give for the file as it was when the snapshot was taken, without reading it again.

@@ -14,3 +14,7 @@ QString ReadSetting(const QString& section, const QString& key) {
 void WriteSetting(const QString& section, const QString& key, const QString& value) {
     IniWrite(SettingsFilePath(), section, key, value);
 }
+
+void WriteSettings(const QString& section, const QList<std::pair<QString, QString>>& keys) {
+    IniWriteKeys(SettingsFilePath(), section, keys);
+}

@@ -1,5 +1,6 @@
-// Any bytes as an INI file: reading never fails, a snapshot reads as IniRead does, and writing one
-// key changes that key's value and nothing else, so that reading it back gives the value written.
+// Any bytes as an INI file: reading never fails, a snapshot reads as IniRead does, writing one
+// key changes that key's value and nothing else, so that reading it back gives the value written,
+// and writing two keys at once gives what writing them one by one gives.
 #include "encoding.h"
 #include "fuzz_input.h"
 #include "fuzz_scratch.h"
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = QString::fromUtf8(input.Take());
     const QString key = QString::fromUtf8(input.Take());
     const QString value = QString::fromUtf8(input.Take());
+    const QString secondKey = QString::fromUtf8(input.Take());
+    const QString secondValue = QString::fromUtf8(input.Take());
     const QByteArray before = input.Rest();
 
     const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
@@ -63,6 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(IniSnapshot(path).Value(section, key) == IniRead(path, section, key));
     if (!UsableName(section, true) || !UsableName(key, false) || HasLineBreak(value)) {
         return 0;
+    }
+    // Both keys at once give the file that writing them one by one gives. Not quite for a file
+    // whose encoding the first write can change, nor for one that ends in a bare "\r", which
+    // the first write's "\n" turns into a line end of another kind for the second.
+    if (UsableName(secondKey, false) && !HasLineBreak(secondValue) && IsValidUtf8(before) &&
+        !before.endsWith('\r')) {
+        const QString batchPath = dir.filePath(QStringLiteral("batch.ini"));
+        QFile::remove(batchPath);
+        Check(QFile::copy(path, batchPath));
+        Check(IniWriteKeys(batchPath, section, {{key, value}, {secondKey, secondValue}}));
+        const QString onePath = dir.filePath(QStringLiteral("one.ini"));
+        QFile::remove(onePath);
+        Check(QFile::copy(path, onePath));
+        Check(IniWrite(onePath, section, key, value));
+        Check(IniWrite(onePath, section, secondKey, secondValue));
+        Check(ReadFile(batchPath) == ReadFile(onePath));
     }
     Check(IniWrite(path, section, key, value));
     const QByteArray after = ReadFile(path);

@@ -1,3 +1,4 @@
+#include "encoding.h"
 #include "ini_file.h"
 #include "temp_run_dir.h"
 
@@ -14,7 +15,9 @@ struct WriteCase {
     QByteArray after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A write adds a line ending only to a last line that gets a line after it.
 const WriteCase Cases[] = {
@@ -39,6 +42,53 @@ TEST_P(IniWriteKeepsLines, OnlyTheKeyChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteKeepsLines, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BatchCase {
+    const char* name;
+    QByteArray before; // empty: no file
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const BatchCase BatchCases[] = {
+    {"NoFile", ""},
+    {"SectionMissing", "[界面布局]\n音量位置=3"},
+    {"SomeKeysThereOthersNot",
+     "[播放列表]\n总体歌曲数=5\n 歌曲2 = old \n歌曲9=stays\n\n\n[软件版本]\n版本=1.05\n"},
+    {"Gb18030CrLfWithDuplicates", "[播放列表]\r\n歌曲1=a\r\n歌曲1=b\r\n; note\r\n"},
+    {"SectionTwiceAndLastLineOpen", "[播放列表]\n歌曲3=x\n[其它]\nk=v\n[播放列表]\n歌曲1=y"},
+};
+
+class IniWriteKeysAsOneByOne : public ::testing::TestWithParam<BatchCase> {};
+
+// Writing many keys at once gives the very file that writing them one by one gives.
+TEST_P(IniWriteKeysAsOneByOne, SameFile) {
+    const BatchCase& c = GetParam();
+    const QList<std::pair<QString, QString>> keys{
+        {"总体歌曲数", "3"},       {"当前播放歌曲", "2"},     {"歌曲1", "/故事/一.mp3"},
+        {"歌曲2", "/故事/二.mp3"}, {"歌曲3", "/故事/三.mp3"}, {"歌曲1", "again"},
+        {"总体歌曲数", "4"}};
+    TempRunDir run;
+    QByteArray before = c.before;
+    if (qstrcmp(c.name, "Gb18030CrLfWithDuplicates") == 0) {
+        before = EncodeGb18030(QString::fromUtf8(before));
+    }
+    if (!before.isEmpty()) {
+        run.Write("one.ini", before);
+        run.Write("all.ini", before);
+    }
+    for (const auto& [key, value] : keys) {
+        ASSERT_TRUE(IniWrite(run.File("one.ini"), "播放列表", key, value));
+    }
+    ASSERT_TRUE(IniWriteKeys(run.File("all.ini"), "播放列表", keys));
+    EXPECT_EQ(run.Read("all.ini"), run.Read("one.ini"));
+    EXPECT_EQ(IniRead(run.File("all.ini"), "播放列表", "歌曲1"), "again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniWriteKeysAsOneByOne, ::testing::ValuesIn(BatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
