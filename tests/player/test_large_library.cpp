@@ -3,6 +3,7 @@
 // harm.
 #include "catalog_fixture.h"
 #include "main_window.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ TEST_F(LargeLibraryTest, AFolderOfTwentyThousandStoriesLoadsAndUnloadsBetweenEve
     // A playlist of them all is saved on close and restored at the next start.
     const QString first = player->playlist()->item(0)->text();
     player->mainWindow()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(player->mainWindow() == nullptr, 20000);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 20000);
     EXPECT_EQ(ReadSetting(U("播放列表"), U("总体歌曲数")), QString::number(ManyStories));
     player.reset();
     Start();
