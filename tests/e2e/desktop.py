@@ -36,6 +36,9 @@ class Window:
         self.desktop.xdotool("windowfocus", str(self.id))
         self.desktop.xdotool("key", key)
 
+    def pid(self):
+        return int(self.desktop.xdotool("getwindowpid", str(self.id)))
+
     def request_close(self):
         """What a window manager sends when the user clicks the close box."""
         self.desktop.x11.send_delete_window(self.id)

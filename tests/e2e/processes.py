@@ -2,6 +2,7 @@
 
 import ctypes
 import glob
+import os
 import signal
 import subprocess
 import time
@@ -67,3 +68,17 @@ def wait_until_idle(pid, quiet=0.3, timeout=20):
         return now - quiet_since[0] >= quiet
 
     wait_for(idle, timeout, f"process {pid} to settle")
+
+
+def process_ended(pid):
+    try:
+        _thread_states(pid)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+def kill_if_running(pid):
+    """For a program that another program started: the test cannot wait for it as a child."""
+    if not process_ended(pid):
+        os.kill(pid, signal.SIGKILL)

@@ -10,9 +10,11 @@ import unittest
 import installation
 from desktop import Desktop
 from polling import wait_for
+from processes import kill_if_running, process_ended, wait_until_idle
 from web_server import WebServer
 
 UPGRADE_BUTTON = (112 + 33, 152 + 12)
+PLAYER_UPGRADE_BUTTON = (336 + 24, 112 + 10)
 CANCEL_BUTTON = (240 + 33, 152 + 12)
 LIST_FILE_NAME = "zqUpdata.ini"
 
@@ -97,6 +99,13 @@ class UpdaterTest(unittest.TestCase):
         window = self.desktop.wait_for_window("^Tavrin$", program)
         program.wait_until_idle()
         return program, window
+
+    def wait_for_started_window(self, name):
+        window = wait_for(lambda: self.desktop.windows(name), 20, f"a window named {name!r}")[0]
+        pid = window.pid()
+        self.addCleanup(kill_if_running, pid)
+        wait_until_idle(pid)
+        return window
 
     def list_files_in_scratch(self):
         cache = self.env["XDG_CACHE_HOME"]
@@ -205,6 +214,34 @@ class UpdaterTest(unittest.TestCase):
                     with open(os.path.join(folder, "manman.mp3"), "rb") as f:
                         self.assertEqual(f.read(), slow_story)
                 self.assertEqual(installation.started_programs(self.record), started)
+
+    def test_the_player_hands_over_to_the_updater_and_comes_back_with_the_new_version(self):
+        installation.install(self.run_dir)  # the real player in place of its stand-in
+        kitten = story_bytes(5, 30_000)
+        self.publish("2.5", [("新故事", "小猫钓鱼", "stories/小猫钓鱼.mp3", kitten)])
+
+        player = installation.Program(os.path.join(self.run_dir, "Mirelo"), self.env,
+                                      os.path.join(self.work, "mirelo.log"))
+        self.addCleanup(player.stop)
+        main = self.desktop.wait_for_window("^Mirelo V1\\.05$", player)
+        player.wait_until_idle()
+        main.click(*PLAYER_UPGRADE_BUTTON)
+        self.assertEqual(player.wait(timeout=20), 0)
+
+        # From here on the programs start each other: the test finds them by their windows.
+        updater = self.wait_for_started_window("^Tavrin$")
+        updater.click(*UPGRADE_BUTTON)
+        self.desktop.answer_message_box(updater.pid(), [updater])  # the update is complete
+        player_again = self.wait_for_started_window("^Mirelo V2\\.5$")
+        pid = player_again.pid()
+        player_again.request_close()
+        wait_for(lambda: process_ended(pid), 20, "the player to end")
+
+        with open(os.path.join(self.run_dir, "新故事", "小猫钓鱼.mp3"), "rb") as f:
+            self.assertEqual(f.read(), kitten)
+        settings = installation.read_ini(self.settings_path)
+        self.assertEqual(settings["软件版本"]["版本"], "2.5")
+        self.assertEqual(settings["界面布局"]["音量位置"], "35")  # restored and saved by both
 
     def test_list_that_is_not_newer_downloads_nothing_and_cancel_ends_the_updater(self):
         self.publish("1.050", [("童话故事", "小红帽", "stories/xiaohongmao.mp3", b"new")])
