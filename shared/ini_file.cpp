@@ -85,35 +85,15 @@ bool Same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The line of the key in the first section of that name, or -1.
-int FindKeyLine(const Document& doc, const QString& section, const QString& key) {
-    bool inside = false;
-    for (int i = 0; i < static_cast<int>(doc.lines.size()); ++i) {
-        const QString text = Decode(doc, doc.lines[i].body);
-        const QString name = SectionName(text);
-        if (!name.isNull()) {
-            if (inside) {
-                break;
-            }
-            inside = Same(name, section);
-            continue;
-        }
-        QString k, v;
-        if (inside && KeyLine(text, &k, &v) && Same(k, key)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// A section as a write sees it: where it starts and ends and the first line of each key.
+// A section as reads and writes see it: where it starts and ends and the first line of each
+// key.
 struct SectionIndex {
     int sectionLine = -1;
     int lastLine = -1;
     QHash<QString, int> keyLines; // case-folded key -> line
 };
 
-// The section that FindKeyLine would look in, read once for any number of keys.
+// The first section of the name, read once for any number of keys.
 SectionIndex IndexSection(const Document& doc, const QString& section) {
     SectionIndex at;
     bool inside = false;
@@ -194,7 +174,7 @@ QString IniRead(const QString& path, const QString& section, const QString& key)
         return {};
     }
     const Document doc = Parse(bytes);
-    const int keyLine = FindKeyLine(doc, section, key);
+    const int keyLine = IndexSection(doc, section).keyLines.value(key.toCaseFolded(), -1);
     if (keyLine < 0) {
         return {};
     }
