@@ -11,6 +11,6 @@
 
 #define WAIT_EQ(actual, expected, timeoutMs)                                                       \
     do {                                                                                           \
-        QTest::qWaitFor([&]() { return (actual) == (expected); }, timeoutMs);                      \
+        static_cast<void>(QTest::qWaitFor([&]() { return (actual) == (expected); }, timeoutMs));   \
         ASSERT_EQ(actual, expected) << "timed out waiting";                                        \
     } while (false)
