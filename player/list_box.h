@@ -10,8 +10,11 @@ inline QString ListEntry(const QListWidget* list, int index) {
     return list->item(index)->text();
 }
 
+// The selected entry, -1 for none. The current entry alone is no selection: a Control-click
+// takes the selection off an entry and leaves it current.
 inline int ListSelection(const QListWidget* list) {
-    return list ? list->currentRow() : -1;
+    const QListWidgetItem* current = list ? list->currentItem() : nullptr;
+    return current && current->isSelected() ? list->currentRow() : -1;
 }
 
 // Selecting an index that the list does not hold clears the selection.

@@ -234,6 +234,23 @@ TEST_F(CatalogCommandsTest, DeleteWithoutSelectionAndAddDoNothing) {
     EXPECT_EQ(Stories()->currentRow(), 0);
 }
 
+// The entry that the delete acts on is the one the list shows as selected: a Control-click
+// that takes the selection off the chosen entry leaves none, though that entry stays current.
+TEST_F(CatalogCommandsTest, AnEntryWhoseSelectionTheUserTookOffIsNotDeleted) {
+    const QString a = run.Write(U("F/a.mp3"), "x");
+    Start();
+    ClickItem(Child(0, "F"));
+    ChooseEntry(0);
+    QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, Qt::ControlModifier, EntryCentre(0));
+    ASSERT_TRUE(Stories()->selectedItems().isEmpty());
+
+    ChooseFromMenu(Catalog()->deleteAction);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(Entries(Stories()), QStringList{U("1、a")});
+    QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, QPoint(5, 250));
+    EXPECT_EQ(player->state.currentStoryIndex, 0);
+}
+
 TEST_F(CatalogCommandsTest, DeleteNeverRemovesAnythingButAStoryFileOfTheRunDirectory) {
     run.MakeFolder(U("s"));
     QTemporaryDir outside;
