@@ -130,7 +130,12 @@ SectionIndex IndexSection(const Document& doc, const QString& section) {
 // Sets one key as a write of its own would: the first line of the key gets the value, or a
 // line is added after the section's last non-blank line, or the section is added at the end.
 void SetKey(Document& doc, SectionIndex& at, const QString& section, const QString& key,
-            const QString& value) {
+            const QString& text) {
+    // A value must stay on its key's line. One that would break it (a file name may hold line
+    // breaks) is written as empty text, which reads as missing, so that it cannot add lines
+    // that would read as keys and sections of their own.
+    const bool breaksLine = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    const QString value = breaksLine ? QString() : text;
     const auto found = at.keyLines.constFind(key.toCaseFolded());
     if (found != at.keyLines.constEnd()) {
         Line& line = doc.lines[*found];

@@ -12,6 +12,7 @@
 QString IniRead(const QString& path, const QString& section, const QString& key);
 
 // Sets one key, adding key and section when missing; every other line stays byte for byte.
+// A value with a line break is written as empty text: it cannot stand on one line.
 // The new file replaces the old one by a rename, so a crash leaves the old or the new file.
 bool IniWrite(const QString& path, const QString& section, const QString& key,
               const QString& value);

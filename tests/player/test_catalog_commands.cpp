@@ -291,6 +291,27 @@ TEST_F(CatalogCommandsTest, DeleteNeverRemovesAnythingButAStoryFileOfTheRunDirec
     EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
+// A file name may hold line breaks; saved in the playlist it must not add lines of its own to
+// the settings file. The entry is skipped at the next start, and the rest comes back.
+TEST_F(CatalogCommandsTest, AStoryWhoseNameHoldsLineBreaksCannotWriteOtherSettings) {
+    const QString a = run.Write(U("F/a.mp3"), "x");
+    run.Write(U("F/x\n[软件版本]\n版本=9\r[界面布局]\r音量位置=99.mp3"), "x");
+    Start();
+    ClickItem(Child(0, "F"));
+    ASSERT_EQ(Paths()->count(), 2);
+    player->mainWindow()->volumeBar->setValue(40);
+    QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+
+    EXPECT_EQ(ReadSetting(U("软件版本"), U("版本")), QString());
+    EXPECT_EQ(ReadSetting(U("界面布局"), U("音量位置")), U("40"));
+    EXPECT_EQ(ReadSetting(U("播放列表"), U("总体歌曲数")), U("2"));
+    player.reset();
+    Start();
+    EXPECT_EQ(Entries(Paths()), QStringList{a});
+    EXPECT_EQ(Entries(Stories()), QStringList{U("1、a")});
+    EXPECT_EQ(player->mainWindow()->volumeBar->value(), 40);
+}
+
 TEST_F(CatalogCommandsTest, CatalogButtonHidesAndShowsAndBringsBackAClosedCatalog) {
     const QStringList stories{run.Write(U("s/a.mp3"), "x"), run.Write(U("s/b.mp3"), "x")};
     RestoredPlaylist(stories);
