@@ -15,10 +15,22 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 // The system volume line whose left and right volume the volume bar sets.
 constexpr int VolumeLine = 4;
+
+// The form's slider bar reports every position written to it, an unchanged one too, so the
+// restored volume is the one heard even when it equals the form's position.
+void WriteBarPosition(QSlider* bar, int position) {
+    const int clamped = std::clamp(position, bar->minimum(), bar->maximum());
+    if (bar->value() == clamped) {
+        Q_EMIT bar->valueChanged(clamped);
+    } else {
+        bar->setValue(clamped);
+    }
+}
 } // namespace
 
 Player::Player(MediaPlayer& media, SystemVolume& volume, ProgramLauncher& launcher)
@@ -74,10 +86,12 @@ void Player::OnMainWindowCreated() {
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders
     }
-    mainWindow_->volumeBar->setValue(TruncToInt(
-        TextToReal(ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
+    WriteBarPosition(mainWindow_->volumeBar,
+                     TruncToInt(TextToReal(
+                         ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
+    settingsRestored_ = true;
 }
 
 void Player::OnMainWindowDestroying() {

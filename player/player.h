@@ -72,4 +72,7 @@ class Player : public QObject {
     QPointer<MainWindow> mainWindow_;
     QPointer<CatalogWindow> catalogWindow_;
     QPointer<HelpWindow> helpWindow_;
+    // Until the start-up has read the settings file, a save would overwrite it with the form's
+    // defaults and an empty playlist.
+    bool settingsRestored_ = false;
 };

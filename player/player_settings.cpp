@@ -45,6 +45,9 @@ void Player::RestorePlaylist() {
 }
 
 void Player::SaveSettings() {
+    if (!settingsRestored_) {
+        return;
+    }
     WriteSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置"),
                  IntToText(mainWindow_->volumeBar->value()));
     // The playlist's keys in one replacement of the file: a long playlist is saved at once.

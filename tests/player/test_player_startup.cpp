@@ -195,6 +195,40 @@ TEST_F(PlayerStartTest, CloseRequestStopsSavesAndTheVolumeComesBack) {
     EXPECT_EQ(Start().mainWindow()->volumeBar->value(), 75);
 }
 
+TEST_F(PlayerStartTest, TheRestoredVolumeIsTheOneHeard) {
+    // 30 is also the bar's form position: restoring it must still set the volume.
+    const struct {
+        const char* saved;
+        int heard;
+    } cases[] = {{"30", 19660}, {"75", 49151}, {"0", 0}};
+    for (const auto& c : cases) {
+        Settings((QByteArray("[界面布局]\n音量位置=") + c.saved + "\n").constData());
+        media.left = media.right = -1;
+        Start();
+        EXPECT_EQ(media.left, c.heard) << c.saved;
+        EXPECT_EQ(media.right, c.heard) << c.saved;
+        player.reset();
+    }
+}
+
+TEST_F(PlayerStartTest, StopOrCloseDuringTheStartUpScanKeepsTheSavedSettings) {
+    const QByteArray saved = "[界面布局]\n音量位置=75\n[播放列表]\n总体歌曲数=1\n歌曲1=/s/a.mp3\n";
+    Settings(saved.constData());
+    run.Write(U("童话/a.mp3"), "x");
+    run.Write(U("儿歌/b.mp3"), "x");
+    // Runs at the first turn of the event loop, which the catalog's folder scan gives.
+    bool clickedDuringScan = false;
+    QTimer::singleShot(0, [&] {
+        clickedDuringScan = player->playlist()->count() == 0;
+        QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+        player->mainWindow()->close();
+    });
+    Start();
+    EXPECT_TRUE(clickedDuringScan);
+    WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
+    EXPECT_EQ(run.Read(U("设置.ini")), saved);
+}
+
 TEST_F(PlayerStartTest, UpgradeButtonStartsTheUpdaterByBareNameThenCloses) {
     Start();
     player->mainWindow()->volumeBar->setValue(20);
