@@ -14,6 +14,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr long MinReceiveBuffer = 512 * 1024;
+
 // How often the download looks at its stop flag and its time-outs while the network is quiet.
 constexpr int pollIntervalMs = 50;
 // Byte counts travel as 32-bit integers; a longer body is refused rather than miscounted.
@@ -58,10 +60,10 @@ class Download {
         if (limits_.connectTimeoutMs > 0) {
             curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
         }
-        if (limits_.bufferSize > 0) {
-            curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE,
-                             std::clamp<long>(limits_.bufferSize, 1024, CURL_MAX_READ_SIZE));
-        }
+        // With small buffers a fast server waits on many small writes to the working file.
+        curl_easy_setopt(
+            curl_, CURLOPT_BUFFERSIZE,
+            std::clamp<long>(limits_.bufferSize, MinReceiveBuffer, CURL_MAX_READ_SIZE));
         const bool done = Perform() == CURLE_OK && IsSuccess(CurlResponseCode(curl_));
         curl_off_t announced = -1;
         curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);

@@ -30,7 +30,7 @@ struct DownloadLimits {
     long connectTimeoutMs = 0; // 0: libcurl's own
     long answerTimeoutMs = 0;  // from the start until the answer begins; 0: none
     long stallTimeoutMs = 0;   // between two pieces of the answer; 0: none
-    long bufferSize = 0;       // receive buffer in bytes; 0: libcurl's own
+    long bufferSize = 0;       // smallest receive buffer in bytes
 };
 
 // Fetches url into target on the calling thread through a working file beside the target,

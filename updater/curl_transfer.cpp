@@ -12,7 +12,8 @@
 //   option9    stall time-out in milliseconds: once the answer has begun, a pause of the
 //              server this long ends the transfer.
 //   option10   answer time-out in milliseconds: from the start until the answer begins.
-//   option12   receive buffer size in bytes (libcurl's range 1 KB to 10 MB).
+//   option12   smallest receive buffer in bytes; the buffer is at least 512 KB and at most
+//              libcurl's largest.
 //   callback   gets event 3 (third argument: the announced size of a 2xx body, when the
 //              server announced one) and event 4 (the transfer has ended, arrived or not);
 //              its answers are not used. No other event is sent.
