@@ -1,10 +1,10 @@
 // The catalog's folder tree on a large library, each figure against the same directory reads
 // done by a plain loop: opening CatalogWindow, expanding one folder of 100 stories, and a
 // collapse that replays 20 remembered expansions.
-#include "catalog_tree_view.h"
-#include "catalog_window.h"
-#include "run_directory.h"
-#include "story_library.h"
+#include "bench/story_library.h"
+#include "player/catalog_tree_view.h"
+#include "player/catalog_window.h"
+#include "shared/run_directory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "first_paint_clock.h"
+#include "bench/first_paint_clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

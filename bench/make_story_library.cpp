@@ -1,5 +1,5 @@
 // Writes a large story library into the folder given, for trying the catalog by hand.
-#include "story_library.h"
+#include "bench/story_library.h"
 
 #include <cstdio>
 

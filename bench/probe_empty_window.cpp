@@ -1,5 +1,5 @@
 // The baseline: the least a Qt Widgets program does to show one window.
-#include "first_paint_clock.h"
+#include "bench/first_paint_clock.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,11 +1,11 @@
 // The player as its main() builds it, on the run directory given, until both of its windows
 // have painted once.
-#include "first_paint_clock.h"
-#include "mpg123_player.h"
-#include "player.h"
-#include "program_launcher.h"
-#include "run_directory.h"
-#include "stream_volume.h"
+#include "bench/first_paint_clock.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
+#include "player/player.h"
+#include "shared/program_launcher.h"
+#include "shared/run_directory.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // Opens an MP3 file in the player's media component and decodes it whole into the silent output
 // as fast as the decoder allows; prints the story's length in ms and the CPU seconds it took.
-#include "mpg123_player.h"
-#include "stream_volume.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
 
 #include <QString>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Fetches one URL into one file with the updater's transfer component, set up as for a listed
 // file, and prints the seconds from the start of the transfer to its end event.
-#include "transfer_component.h"
+#include "updater/transfer_component.h"
 
 #include <QCoreApplication>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "story_library.h"
+#include "bench/story_library.h"
 
 #include <filesystem>
 #include <fstream>

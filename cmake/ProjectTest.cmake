@@ -1,6 +1,7 @@
-# One test executable per source file; every test runs offscreen with a UTF-8 locale and a bound.
+# One test executable per source file, labelled by kind (unit, window); every test runs
+# offscreen with a UTF-8 locale and a bound.
 function(add_project_test source)
-  cmake_parse_arguments(arg "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "TIMEOUT;LABEL" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE test_support ${arg_LIBS})
@@ -8,16 +9,15 @@ function(add_project_test source)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS ${arg_LABEL}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;MIRELO_AUDIO_OUTPUT=null")
   mirelo_sanitizer_environment(${name})
 endfunction()
 
-# Every test_*.cpp of the calling folder becomes one test linked with LIBS.
-function(add_project_tests_in_folder)
-  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
-  foreach(source ${sources})
-    add_project_test(${source} LIBS ${arg_LIBS})
+# Each listed source becomes one test of the given kind linked with LIBS.
+function(add_project_tests)
+  cmake_parse_arguments(arg "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  foreach(source ${arg_SOURCES})
+    add_project_test(${source} LABEL ${arg_LABEL} LIBS ${arg_LIBS})
   endforeach()
 endfunction()

@@ -1,4 +1,4 @@
-#include "browser_link.h"
+#include "player/browser_link.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "catalog_tree_view.h"
+#include "player/catalog_tree_view.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

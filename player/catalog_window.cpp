@@ -1,7 +1,7 @@
-#include "catalog_window.h"
+#include "player/catalog_window.h"
 
-#include "catalog_tree_view.h"
-#include "form_control.h"
+#include "player/catalog_tree_view.h"
+#include "shared/form_control.h"
 
 #include <QCloseEvent>
 #include <QFrame>

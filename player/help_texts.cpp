@@ -1,4 +1,4 @@
-#include "help_texts.h"
+#include "player/help_texts.h"
 
 #include <QStringList>
 

@@ -1,14 +1,11 @@
-#include "help_window.h"
+#include "player/help_window.h"
 
-#include "browser_link.h"
-#include "fitted_to_page.h"
-#include "help_texts.h"
-#include "hyperlink_box.h"
-#include "player.h"
-#include "rich_edit_box.h"
-#include "roll_up_menu.h"
-#include "run_directory.h"
-#include "settings.h"
+#include "player/browser_link.h"
+#include "player/fitted_to_page.h"
+#include "player/help_texts.h"
+#include "player/hyperlink_box.h"
+#include "player/rich_edit_box.h"
+#include "player/roll_up_menu.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -19,8 +16,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int PageCount = 5;
 
 template <typename W, typename... Args>
 W* Place(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
@@ -120,32 +115,4 @@ HelpWindow::HelpWindow() {
 
     pages->setCurrentIndex(0);
     menu->SetSelectedItem(0);
-}
-
-void Player::OnSettingsClicked() {
-    if (helpWindow_) {
-        helpWindow_->show();
-        helpWindow_->raise();
-        helpWindow_->activateWindow();
-        return;
-    }
-    helpWindow_ = new HelpWindow; // no owner; deletes itself when closed
-    helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(helpWindow_->menu, &RollUpMenu::clicked, this, &Player::OnRollUpMenuClicked);
-    helpWindow_->show();
-    OnHelpWindowCreated();
-}
-
-void Player::OnHelpWindowCreated() {
-    helpWindow_->helpView->setSource(QUrl::fromLocalFile(RunPath(QStringLiteral("help.htm"))));
-    helpWindow_->versionLabel->setText(
-        QStringLiteral("版本： V") +
-        ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
-}
-
-void Player::OnRollUpMenuClicked() {
-    const int item = helpWindow_->menu->SelectedItem();
-    if (item >= 0 && item < PageCount) {
-        helpWindow_->pages->setCurrentIndex(item);
-    }
 }

@@ -15,6 +15,8 @@ class HelpWindow : public QWidget {
   public:
     HelpWindow();
 
+    static constexpr int PageCount = 5;
+
     RollUpMenu* menu;        // 卷帘式菜单1
     QTabWidget* pages;       // 选择夹1
     RichEditBox* termsBox;   // 超级编辑框1, page 0

@@ -1,6 +1,6 @@
-#include "hyperlink_box.h"
+#include "player/hyperlink_box.h"
 
-#include "browser_link.h"
+#include "player/browser_link.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "mpg123_player.h"
-#include "player.h"
-#include "program_launcher.h"
-#include "stream_volume.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
+#include "player/player.h"
+#include "shared/program_launcher.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "main_window.h"
+#include "player/main_window.h"
 
-#include "form_control.h"
+#include "shared/form_control.h"
 
 #include <QFile>
 #include <QLabel>

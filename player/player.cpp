@@ -1,12 +1,12 @@
-#include "player.h"
+#include "player/player.h"
 
-#include "catalog_window.h"
-#include "help_window.h"
-#include "main_window.h"
-#include "media_player.h"
-#include "program_launcher.h"
-#include "settings.h"
-#include "text_helpers.h"
+#include "player/catalog_window.h"
+#include "player/help_window.h"
+#include "player/main_window.h"
+#include "player/media/media_player.h"
+#include "shared/program_launcher.h"
+#include "shared/settings.h"
+#include "shared/text_helpers.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player_state.h"
+#include "player/player_state.h"
 
 #include <QObject>
 #include <QPointer>

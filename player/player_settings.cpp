@@ -1,9 +1,9 @@
-#include "ini_file.h"
-#include "list_box.h"
-#include "main_window.h"
-#include "player.h"
-#include "settings.h"
-#include "text_helpers.h"
+#include "player/list_box.h"
+#include "player/main_window.h"
+#include "player/player.h"
+#include "shared/ini_file.h"
+#include "shared/settings.h"
+#include "shared/text_helpers.h"
 
 #include <QSlider>
 

@@ -1,4 +1,4 @@
-#include "rich_edit_box.h"
+#include "player/rich_edit_box.h"
 
 RichEditBox::RichEditBox(QWidget* page) : FittedToPage<QTextEdit>(page) {
     setReadOnly(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fitted_to_page.h"
+#include "player/fitted_to_page.h"
 
 #include <QTextEdit>
 

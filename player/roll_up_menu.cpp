@@ -1,4 +1,4 @@
-#include "roll_up_menu.h"
+#include "player/roll_up_menu.h"
 
 #include <QMouseEvent>
 #include <QPainter>

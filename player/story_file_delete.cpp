@@ -1,7 +1,7 @@
-#include "story_file_delete.h"
+#include "player/story_file_delete.h"
 
-#include "file_names.h"
-#include "run_directory.h"
+#include "shared/file_names.h"
+#include "shared/run_directory.h"
 
 bool DeleteStoryFile(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "shared/dialogs.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "encoding.h"
+#include "shared/encoding.h"
 
 #include <QStringDecoder>
 #include <cerrno>

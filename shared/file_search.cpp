@@ -1,6 +1,6 @@
-#include "file_search.h"
+#include "shared/file_search.h"
 
-#include "file_names.h"
+#include "shared/file_names.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-#include "ini_file.h"
+#include "shared/ini_file.h"
 
-#include "encoding.h"
+#include "shared/encoding.h"
 
 #include <QFile>
 #include <QHash>

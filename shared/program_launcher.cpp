@@ -1,6 +1,6 @@
-#include "program_launcher.h"
+#include "shared/program_launcher.h"
 
-#include "run_directory.h"
+#include "shared/run_directory.h"
 
 #include <QDir>
 #include <QFileInfo>

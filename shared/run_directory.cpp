@@ -1,4 +1,4 @@
-#include "run_directory.h"
+#include "shared/run_directory.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "shared/settings.h"
 
-#include "ini_file.h"
-#include "run_directory.h"
+#include "shared/ini_file.h"
+#include "shared/run_directory.h"
 
 QString SettingsFilePath() {
     return RunPath(QString::fromUtf8(SettingsFileName));

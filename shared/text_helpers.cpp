@@ -1,4 +1,4 @@
-#include "text_helpers.h"
+#include "shared/text_helpers.h"
 
 #include <cmath>
 #include <limits>

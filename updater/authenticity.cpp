@@ -1,4 +1,4 @@
-#include "authenticity.h"
+#include "updater/authenticity.h"
 
 #include <QByteArray>
 #include <QFile>

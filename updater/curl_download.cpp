@@ -1,6 +1,6 @@
-#include "curl_download.h"
+#include "updater/curl_download.h"
 
-#include "curl_easy.h"
+#include "updater/curl_easy.h"
 
 #include <QFile>
 #include <QFileInfo>

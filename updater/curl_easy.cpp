@@ -1,4 +1,4 @@
-#include "curl_easy.h"
+#include "updater/curl_easy.h"
 
 #include <QUrl>
 

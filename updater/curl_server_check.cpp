@@ -1,5 +1,5 @@
-#include "curl_easy.h"
-#include "transfer_component.h"
+#include "updater/curl_easy.h"
+#include "updater/transfer_component.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "curl_download.h"
-#include "transfer_component.h"
+#include "updater/curl_download.h"
+#include "updater/transfer_component.h"
 
 #include <system_error>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "dialogs.h"
-#include "program_launcher.h"
-#include "transfer_component.h"
-#include "updater.h"
+#include "shared/dialogs.h"
+#include "shared/program_launcher.h"
+#include "updater/transfer_component.h"
+#include "updater/updater.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "progress_figures.h"
+#include "updater/progress_figures.h"
 
-#include "text_helpers.h"
+#include "shared/text_helpers.h"
 
 #include <cmath>
 

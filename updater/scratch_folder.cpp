@@ -1,4 +1,4 @@
-#include "scratch_folder.h"
+#include "updater/scratch_folder.h"
 
 #include <QDir>
 #include <QStandardPaths>

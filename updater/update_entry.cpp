@@ -1,7 +1,7 @@
-#include "update_entry.h"
+#include "updater/update_entry.h"
 
-#include "text_helpers.h"
-#include "updater_settings.h"
+#include "shared/text_helpers.h"
+#include "updater/updater_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "updater.h"
+#include "updater/updater.h"
 
-#include "dialogs.h"
-#include "scratch_folder.h"
-#include "updater_settings.h"
-#include "updater_window.h"
+#include "shared/dialogs.h"
+#include "updater/scratch_folder.h"
+#include "updater/updater_settings.h"
+#include "updater/updater_window.h"
 
 #include <QFile>
 #include <QLabel>

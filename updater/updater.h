@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater_state.h"
+#include "updater/updater_state.h"
 
 #include <QObject>
 #include <QPointer>

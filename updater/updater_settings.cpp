@@ -1,7 +1,7 @@
-#include "updater_settings.h"
+#include "updater/updater_settings.h"
 
-#include "ini_file.h"
-#include "run_directory.h"
+#include "shared/ini_file.h"
+#include "shared/run_directory.h"
 
 namespace {
 QString Read(const char* section, const char* key, const QString& fallback) {

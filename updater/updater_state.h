@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer_component.h"
+#include "updater/transfer_component.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "updater_window.h"
+#include "updater/updater_window.h"
 
-#include "form_control.h"
+#include "shared/form_control.h"
 
 #include <QCloseEvent>
 #include <QIcon>

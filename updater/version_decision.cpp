@@ -1,6 +1,6 @@
-#include "version_decision.h"
+#include "updater/version_decision.h"
 
-#include "text_helpers.h"
+#include "shared/text_helpers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "audio_output.h"
+#include "player/media/audio_output.h"
 
 #include <QFile>
 #include <chrono>

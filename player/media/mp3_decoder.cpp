@@ -1,6 +1,6 @@
-#include "mp3_decoder.h"
+#include "player/media/mp3_decoder.h"
 
-#include "file_names.h"
+#include "shared/file_names.h"
 
 #include <cstdio>
 #include <mpg123.h>

@@ -1,7 +1,7 @@
-#include "mpg123_player.h"
+#include "player/media/mpg123_player.h"
 
-#include "mp3_decoder.h"
-#include "stream_volume.h"
+#include "player/media/mp3_decoder.h"
+#include "player/media/stream_volume.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio_output.h"
-#include "media_player.h"
+#include "player/media/audio_output.h"
+#include "player/media/media_player.h"
 
 #include <chrono>
 #include <condition_variable>

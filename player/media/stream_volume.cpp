@@ -1,4 +1,4 @@
-#include "stream_volume.h"
+#include "player/media/stream_volume.h"
 
 #include <algorithm>
 

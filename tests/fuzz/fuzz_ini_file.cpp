@@ -1,10 +1,10 @@
 // Any bytes as an INI file: reading never fails, a snapshot reads as IniRead does, writing one
 // key changes that key's value and nothing else, so that reading it back gives the value written,
 // and writing two keys at once gives what writing them one by one gives.
-#include "encoding.h"
-#include "fuzz_input.h"
-#include "fuzz_scratch.h"
-#include "ini_file.h"
+#include "shared/encoding.h"
+#include "shared/ini_file.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_scratch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

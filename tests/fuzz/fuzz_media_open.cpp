@@ -1,9 +1,9 @@
 // Any bytes as a story file: the player opens it, gives a length and stops without failing,
 // and the decoder reads, seeks and reads again within what it reported.
-#include "fuzz_scratch.h"
-#include "mp3_decoder.h"
-#include "mpg123_player.h"
-#include "stream_volume.h"
+#include "player/media/mp3_decoder.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
+#include "tests/fuzz/fuzz_scratch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Any public key text and signature file: the check never fails in any other way than saying
 // false, and a signature it accepts stops being accepted once the file gains a byte.
-#include "authenticity.h"
-#include "fuzz_input.h"
-#include "fuzz_scratch.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_scratch.h"
+#include "updater/authenticity.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Any update entry, cut and checked against a run directory with links that lead out, in and
 // round: no path that the check lets through lies outside the run directory, and none names
 // one of the programs' own files beside them.
-#include "encoding.h"
-#include "fuzz_scratch.h"
-#include "update_entry.h"
+#include "shared/encoding.h"
+#include "tests/fuzz/fuzz_scratch.h"
+#include "updater/update_entry.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "catalog_tree_view.h"
-#include "catalog_window.h"
-#include "fake_media.h"
-#include "list_texts.h"
-#include "main_window.h"
-#include "player.h"
-#include "recording_launcher.h"
-#include "settings.h"
-#include "temp_run_dir.h"
+#include "player/catalog_tree_view.h"
+#include "player/catalog_window.h"
+#include "player/main_window.h"
+#include "player/player.h"
+#include "shared/settings.h"
+#include "tests/support/fake_media.h"
+#include "tests/support/list_texts.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "catalog_fixture.h"
-#include "file_names.h"
-#include "file_search.h"
-#include "wait_until.h"
+#include "shared/file_names.h"
+#include "shared/file_search.h"
+#include "tests/player/catalog_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <QFrame>
 #include <QMenu>

@@ -1,9 +1,9 @@
 // Libraries far larger than a family keeps: the catalog's scans let the windows' events run
 // between items, however many there are, and the user's clicks in the middle of a scan do no
 // harm.
-#include "catalog_fixture.h"
-#include "main_window.h"
-#include "wait_until.h"
+#include "player/main_window.h"
+#include "tests/player/catalog_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <QDir>
 #include <QFile>

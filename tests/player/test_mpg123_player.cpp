@@ -1,7 +1,7 @@
-#include "file_names.h"
-#include "mpg123_player.h"
-#include "stream_volume.h"
-#include "wav_file.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
+#include "shared/file_names.h"
+#include "tests/player/wav_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>

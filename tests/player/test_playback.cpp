@@ -1,11 +1,11 @@
-#include "catalog_window.h"
-#include "fake_media.h"
-#include "main_window.h"
-#include "mpg123_player.h"
-#include "player.h"
-#include "recording_launcher.h"
-#include "stream_volume.h"
-#include "temp_run_dir.h"
+#include "player/catalog_window.h"
+#include "player/main_window.h"
+#include "player/media/mpg123_player.h"
+#include "player/media/stream_volume.h"
+#include "player/player.h"
+#include "tests/support/fake_media.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "playback_rules.h"
+#include "player/playback_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "player/main_window.h"
 
 #include <QSvgRenderer>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "catalog_window.h"
-#include "fake_media.h"
-#include "list_texts.h"
-#include "main_window.h"
-#include "player.h"
-#include "program_launcher.h"
-#include "recording_launcher.h"
-#include "settings.h"
-#include "temp_run_dir.h"
-#include "wait_until.h"
+#include "player/catalog_window.h"
+#include "player/main_window.h"
+#include "player/player.h"
+#include "shared/program_launcher.h"
+#include "shared/settings.h"
+#include "tests/support/fake_media.h"
+#include "tests/support/list_texts.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait_until.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Writes keys of the settings file in an endless loop until it is killed. It says "ready" once
 // the first write is done, so that a kill lands in the middle of the later ones.
-#include "run_directory.h"
-#include "settings.h"
+#include "shared/run_directory.h"
+#include "shared/settings.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "file_names.h"
-#include "file_search.h"
-#include "temp_run_dir.h"
+#include "shared/file_names.h"
+#include "shared/file_search.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QFile>
 #include <QStringList>

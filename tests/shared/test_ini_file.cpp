@@ -1,7 +1,7 @@
-#include "encoding.h"
-#include "ini_file.h"
-#include "settings.h"
-#include "temp_run_dir.h"
+#include "shared/encoding.h"
+#include "shared/ini_file.h"
+#include "shared/settings.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QDir>
 #include <csignal>

@@ -1,5 +1,5 @@
-#include "encoding.h"
-#include "ini_file.h"
+#include "shared/encoding.h"
+#include "shared/ini_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

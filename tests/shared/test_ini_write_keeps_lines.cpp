@@ -1,6 +1,6 @@
-#include "encoding.h"
-#include "ini_file.h"
-#include "temp_run_dir.h"
+#include "shared/encoding.h"
+#include "shared/ini_file.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <gtest/gtest.h>
 

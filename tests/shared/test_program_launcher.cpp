@@ -1,5 +1,5 @@
-#include "program_launcher.h"
-#include "temp_run_dir.h"
+#include "shared/program_launcher.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QDir>
 #include <QFile>

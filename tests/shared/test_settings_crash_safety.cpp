@@ -1,6 +1,6 @@
-#include "encoding.h"
-#include "settings.h"
-#include "temp_run_dir.h"
+#include "shared/encoding.h"
+#include "shared/settings.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media_player.h"
+#include "player/media/media_player.h"
 
 #include <QStringList>
 

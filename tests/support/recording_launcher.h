@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program_launcher.h"
+#include "shared/program_launcher.h"
 
 #include <QStringList>
 

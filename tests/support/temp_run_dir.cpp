@@ -1,6 +1,6 @@
-#include "temp_run_dir.h"
+#include "tests/support/temp_run_dir.h"
 
-#include "run_directory.h"
+#include "shared/run_directory.h"
 
 #include <QDir>
 #include <QFile>

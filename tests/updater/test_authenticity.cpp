@@ -1,5 +1,5 @@
-#include "authenticity.h"
-#include "minisign_test_key.h"
+#include "tests/updater/minisign_test_key.h"
+#include "updater/authenticity.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "curl_test_environment.h"
-#include "local_http_server.h"
-#include "transfer_component.h"
-#include "wait_until.h"
+#include "tests/support/curl_test_environment.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/wait_until.h"
+#include "updater/transfer_component.h"
 
 #include <QCoreApplication>
 #include <QDir>

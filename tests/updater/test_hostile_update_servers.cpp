@@ -1,10 +1,10 @@
 // The whole updater, with its real transfers and server check, against servers that misbehave:
 // it never crashes or hangs, keeps every story file it had, and can always be cancelled.
-#include "curl_test_environment.h"
-#include "local_http_server.h"
-#include "settings.h"
-#include "updater_test_fixture.h"
-#include "wait_until.h"
+#include "shared/settings.h"
+#include "tests/support/curl_test_environment.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/wait_until.h"
+#include "tests/updater/updater_test_fixture.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "progress_figures.h"
+#include "updater/progress_figures.h"
 
 #include <gtest/gtest.h>
 

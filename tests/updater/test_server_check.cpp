@@ -1,6 +1,6 @@
-#include "curl_test_environment.h"
-#include "local_http_server.h"
-#include "transfer_component.h"
+#include "tests/support/curl_test_environment.h"
+#include "tests/support/local_http_server.h"
+#include "updater/transfer_component.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

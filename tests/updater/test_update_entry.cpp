@@ -1,5 +1,5 @@
-#include "temp_run_dir.h"
-#include "update_entry.h"
+#include "tests/support/temp_run_dir.h"
+#include "updater/update_entry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "updater_test_fixture.h"
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
+#include "tests/updater/updater_test_fixture.h"
 
 #include <QFileInfo>
 

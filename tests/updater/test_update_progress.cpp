@@ -1,6 +1,6 @@
-#include "settings.h"
-#include "updater_test_fixture.h"
-#include "wait_until.h"
+#include "shared/settings.h"
+#include "tests/support/wait_until.h"
+#include "tests/updater/updater_test_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>

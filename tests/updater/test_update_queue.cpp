@@ -1,10 +1,10 @@
-#include "curl_test_environment.h"
-#include "encoding.h"
-#include "local_http_server.h"
-#include "minisign_test_key.h"
-#include "settings.h"
-#include "updater_test_fixture.h"
-#include "wait_until.h"
+#include "shared/encoding.h"
+#include "shared/settings.h"
+#include "tests/support/curl_test_environment.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/wait_until.h"
+#include "tests/updater/minisign_test_key.h"
+#include "tests/updater/updater_test_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>

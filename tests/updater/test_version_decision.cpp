@@ -1,5 +1,5 @@
-#include "text_helpers.h"
-#include "version_decision.h"
+#include "shared/text_helpers.h"
+#include "updater/version_decision.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // FILE_SIZE_LIMIT bytes as on a disk that fills up: the upgrade button is pressed at once,
 // every message is answered and printed, and the program ends once the updater is idle again
 // or has ended itself. Usage: update_in_child RUN_DIRECTORY FILE_SIZE_LIMIT
-#include "dialogs.h"
-#include "program_launcher.h"
-#include "run_directory.h"
-#include "transfer_component.h"
-#include "updater.h"
-#include "updater_window.h"
+#include "shared/dialogs.h"
+#include "shared/program_launcher.h"
+#include "shared/run_directory.h"
+#include "updater/transfer_component.h"
+#include "updater/updater.h"
+#include "updater/updater_window.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "recording_launcher.h"
-#include "scratch_folder.h"
-#include "scripted_dialogs.h"
-#include "temp_run_dir.h"
-#include "transfer_component.h"
-#include "updater.h"
-#include "updater_window.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_run_dir.h"
+#include "updater/scratch_folder.h"
+#include "updater/transfer_component.h"
+#include "updater/updater.h"
+#include "updater/updater_window.h"
 
 #include <QLabel>
 #include <QProgressBar>

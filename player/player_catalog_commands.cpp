@@ -1,13 +1,13 @@
-#include "catalog_tree_view.h"
-#include "catalog_window.h"
-#include "file_search.h"
-#include "list_box.h"
-#include "main_window.h"
-#include "player.h"
-#include "run_directory.h"
-#include "settings.h"
-#include "story_file_delete.h"
-#include "text_helpers.h"
+#include "player/catalog_tree_view.h"
+#include "player/catalog_window.h"
+#include "player/list_box.h"
+#include "player/main_window.h"
+#include "player/player.h"
+#include "player/story_file_delete.h"
+#include "shared/file_search.h"
+#include "shared/run_directory.h"
+#include "shared/settings.h"
+#include "shared/text_helpers.h"
 
 #include <QAction>
 #include <QCoreApplication>

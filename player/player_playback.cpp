@@ -1,10 +1,10 @@
-#include "form_timer.h"
-#include "list_box.h"
-#include "main_window.h"
-#include "media_player.h"
-#include "playback_rules.h"
-#include "player.h"
-#include "text_helpers.h"
+#include "player/list_box.h"
+#include "player/main_window.h"
+#include "player/media/media_player.h"
+#include "player/playback_rules.h"
+#include "player/player.h"
+#include "shared/form_timer.h"
+#include "shared/text_helpers.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -1,9 +1,9 @@
-#include "form_timer.h"
-#include "run_directory.h"
-#include "transfer_component.h"
-#include "update_entry.h"
-#include "updater.h"
-#include "updater_window.h"
+#include "shared/form_timer.h"
+#include "shared/run_directory.h"
+#include "updater/transfer_component.h"
+#include "updater/update_entry.h"
+#include "updater/updater.h"
+#include "updater/updater_window.h"
 
 #include <QDir>
 #include <QFileInfo>

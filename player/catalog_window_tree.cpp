@@ -1,9 +1,9 @@
-#include "catalog_tree_view.h"
-#include "catalog_window.h"
-#include "file_search.h"
-#include "list_box.h"
-#include "run_directory.h"
-#include "text_helpers.h"
+#include "player/catalog_tree_view.h"
+#include "player/catalog_window.h"
+#include "player/list_box.h"
+#include "shared/file_search.h"
+#include "shared/run_directory.h"
+#include "shared/text_helpers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
