@@ -29,8 +29,8 @@ class Download {
   public:
     Download(const QString& target, const DownloadLimits& limits, const TransferCallback& callback,
              DownloadProgress& progress)
-        : target_(target), working_(target + ".part"), limits_(limits), callback_(callback),
-          progress_(progress) {}
+        : target_(target), working_(target + QStringLiteral(".part")), limits_(limits),
+          callback_(callback), progress_(progress) {}
 
     bool Run(const QString& url) {
         progress_.SetFileName(working_);

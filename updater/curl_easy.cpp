@@ -13,7 +13,7 @@ CurlEasy MakeCurlEasy(const QString& url) {
     // names) travel percent-encoded as UTF-8.
     const QUrl parsed(url.trimmed());
     const QString scheme = parsed.scheme().toLower();
-    if (scheme != "http" && scheme != "https") {
+    if (scheme != u"http" && scheme != u"https") {
         return nullptr;
     }
     CurlEasy handle(curl_easy_init());

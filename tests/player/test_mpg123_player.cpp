@@ -16,7 +16,7 @@
 namespace {
 
 QString Fixture(const char* name) {
-    return QStringLiteral(MIRELO_TEST_FIXTURES "/") + name;
+    return QStringLiteral(MIRELO_TEST_FIXTURES "/") + QString::fromUtf8(name);
 }
 
 constexpr int WaitMs = 15000;

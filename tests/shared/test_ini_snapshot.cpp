@@ -29,8 +29,9 @@ TEST(IniSnapshot, GivesWhatIniReadGives) {
         {"", "empty"},         {"none", "ver"},       {"uptest", "not a key"},
     };
     for (const auto& r : reads) {
-        EXPECT_EQ(snapshot.Value(r.section, r.key).toStdString(),
-                  IniRead(path, r.section, r.key).toStdString())
+        EXPECT_EQ(
+            snapshot.Value(QString::fromUtf8(r.section), QString::fromUtf8(r.key)).toStdString(),
+            IniRead(path, QString::fromUtf8(r.section), QString::fromUtf8(r.key)).toStdString())
             << r.section << "/" << r.key;
     }
     EXPECT_EQ(snapshot.Value("UpTest", "Upweb1"),

@@ -12,21 +12,22 @@ namespace {
 constexpr int startTimeoutMs = 10000;
 
 QString Address(int port, const QString& path) {
-    const QString relative = path.startsWith('/') ? path.mid(1) : path;
+    const QString relative = path.startsWith(u'/') ? path.mid(1) : path;
     return QStringLiteral("http://127.0.0.1:%1/").arg(port) + relative;
 }
 
 } // namespace
 
 LocalHttpServer::LocalHttpServer(const QString& folder) {
-    const QString served = folder.isEmpty() ? scratch_.filePath("www") : folder;
+    const QString served = folder.isEmpty() ? scratch_.filePath(QStringLiteral("www")) : folder;
     if (folder.isEmpty()) {
         QDir().mkpath(served);
     }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start("python3",
+    process_.start(QStringLiteral("python3"),
                    {QStringLiteral(MIRELO_TEST_SOURCE_DIR "/support/http_test_server.py"), served,
-                    "--log", scratch_.filePath("requests.log"), "--exit-with-stdin"});
+                    QStringLiteral("--log"), scratch_.filePath(QStringLiteral("requests.log")),
+                    QStringLiteral("--exit-with-stdin")});
     if (process_.waitForStarted(startTimeoutMs)) {
         while (!process_.canReadLine() && process_.waitForReadyRead(startTimeoutMs)) {
         }
@@ -65,11 +66,11 @@ QString LocalHttpServer::UnreachableUrl(const QString& path) const {
 }
 
 QStringList LocalHttpServer::Requests() const {
-    QFile log(scratch_.filePath("requests.log"));
+    QFile log(scratch_.filePath(QStringLiteral("requests.log")));
     if (!log.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QByteArray PatternBytes(qsizetype size) {

@@ -10,7 +10,7 @@ class TempRunDir {
     TempRunDir();
     ~TempRunDir();
     QString Path() const { return dir_.path(); }
-    QString File(const QString& relative) const { return dir_.path() + "/" + relative; }
+    QString File(const QString& relative) const { return dir_.path() + u'/' + relative; }
     // Writes bytes to a file below the run directory, creating its folders.
     QString Write(const QString& relative, const QByteArray& bytes) const;
     QByteArray Read(const QString& relative) const;

@@ -17,7 +17,9 @@ TEST(VersionDecision, NewerOnlyByMoreThanTheTolerance) {
         {"1.050", "1.05", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ListIsNewer(TextToReal(c.remote), TextToReal(c.local)), c.newer)
+        EXPECT_EQ(ListIsNewer(TextToReal(QString::fromUtf8(c.remote)),
+                              TextToReal(QString::fromUtf8(c.local))),
+                  c.newer)
             << c.remote << " against " << c.local;
     }
 }
