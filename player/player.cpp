@@ -33,8 +33,8 @@ void WriteBarPosition(QSlider* bar, int position) {
 }
 } // namespace
 
-Player::Player(MediaPlayer& media, SystemVolume& volume, ProgramLauncher& launcher)
-    : media(media), volume(volume), launcher_(launcher) {}
+Player::Player(MediaPlayer& mediaPlayer, SystemVolume& systemVolume, ProgramLauncher& launcher)
+    : media(mediaPlayer), volume(systemVolume), launcher_(launcher) {}
 
 Player::~Player() {
     delete mainWindow_;

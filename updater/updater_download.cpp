@@ -45,7 +45,7 @@ TransferCallback Updater::NewTransferCallback() {
     state.transferFinished = 0;
     return
         [this, number](int32_t code, int32_t second, int32_t value, int32_t fourth, int32_t fifth) {
-            std::lock_guard lock(transferLock_);
+            const std::lock_guard guard(transferLock_);
             if (number != currentTransfer_) {
                 return code == TransferEventQuery ? 2 : 0;
             }

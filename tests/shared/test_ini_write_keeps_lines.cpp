@@ -42,7 +42,7 @@ TEST_P(IniWriteKeepsLines, OnlyTheKeyChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteKeepsLines, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct BatchCase {
     const char* name;
@@ -89,6 +89,6 @@ TEST_P(IniWriteKeysAsOneByOne, SameFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteKeysAsOneByOne, ::testing::ValuesIn(BatchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -137,6 +137,6 @@ TEST_P(SettingsCrashSafety, KilledWriterLeavesOldOrNewValueOfEveryKey) {
 INSTANTIATE_TEST_SUITE_P(Forms, SettingsCrashSafety,
                          ::testing::Values(FileForm{"Utf8Lf", true, "\n"},
                                            FileForm{"Gb18030CrLf", false, "\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
