@@ -4,6 +4,7 @@
 #include "player/help_window.h"
 #include "player/main_window.h"
 #include "player/media/media_player.h"
+#include "shared/installed_version.h"
 #include "shared/program_launcher.h"
 #include "shared/settings.h"
 #include "shared/text_helpers.h"
@@ -80,8 +81,7 @@ void Player::Start() {
 }
 
 void Player::OnMainWindowCreated() {
-    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") +
-                                ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") + ReadInstalledVersion());
     LoadCatalogWindow();
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders

@@ -7,21 +7,13 @@
 #include "shared/file_search.h"
 #include "shared/run_directory.h"
 #include "shared/settings.h"
-#include "shared/text_helpers.h"
+#include "shared/story_entry.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
-
-namespace {
-const QString EntrySeparator = QStringLiteral("、");
-
-QString StoryEntry(int number, const QString& path) {
-    return IntToText(number) + EntrySeparator + FileNameOfPath(path, WithoutExtension);
-}
-} // namespace
 
 void Player::LoadCatalogWindow() {
     if (catalogWindow_) {
@@ -76,7 +68,7 @@ void Player::OnTreeSelectionChanged() {
     const int parent = catalog->tree->ItemParent(a);
     state.currentFolder = parent < 0 ? RunDirectory() : catalog->ItemPath(parent);
     stories->addItem(StoryEntry(1, itemPath));
-    if (ListEntry(stories, 0) == QStringLiteral("1、")) {
+    if (StoryNameOfEntry(ListEntry(stories, 0)).isEmpty()) {
         stories->clear();
     }
 }
@@ -85,7 +77,7 @@ void Player::OnStoryListDoubleClick() {
     const int s = ListSelection(storyList());
     state.currentStoryIndex = s + 1;
     mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
-                                      TextAfter(ListEntry(storyList(), s), EntrySeparator));
+                                      StoryNameOfEntry(ListEntry(storyList(), s)));
     state.currentStoryPath = ListEntry(playlist(), s);
     OnPlayClicked();
 }

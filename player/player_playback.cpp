@@ -4,16 +4,10 @@
 #include "player/playback_rules.h"
 #include "player/player.h"
 #include "shared/form_timer.h"
-#include "shared/text_helpers.h"
+#include "shared/story_entry.h"
 
 #include <QLabel>
 #include <QSlider>
-
-namespace {
-
-const QString EntrySeparator = QStringLiteral("、");
-
-} // namespace
 
 void Player::OnPlayClicked() {
     if (!mainWindow_) {
@@ -25,7 +19,7 @@ void Player::OnPlayClicked() {
         const int selected = ListSelection(stories);
         if (selected >= 0 && !state.currentFolder.isEmpty()) {
             state.currentStoryPath = state.currentFolder + QLatin1Char('/') +
-                                     TextAfter(ListEntry(stories, selected), EntrySeparator) +
+                                     StoryNameOfEntry(ListEntry(stories, selected)) +
                                      QStringLiteral(".mp3");
         }
     }
@@ -53,9 +47,8 @@ void Player::PlayItem() {
         return;
     }
     const QListWidget* stories = storyList();
-    mainWindow_->statusLabel->setText(
-        QStringLiteral("正在播放...") +
-        TextAfter(ListEntry(stories, ListSelection(stories)), EntrySeparator));
+    mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
+                                      StoryNameOfEntry(ListEntry(stories, ListSelection(stories))));
     PlayCurrentItem();
 }
 

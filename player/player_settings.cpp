@@ -3,6 +3,7 @@
 #include "player/player.h"
 #include "shared/ini_file.h"
 #include "shared/settings.h"
+#include "shared/story_entry.h"
 #include "shared/text_helpers.h"
 
 #include <QSlider>
@@ -31,8 +32,7 @@ void Player::RestorePlaylist() {
         }
         paths->addItem(v);
         if (QListWidget* stories = storyList()) {
-            stories->addItem(IntToText(stories->count() + 1) + QStringLiteral("、") +
-                             FileNameOfPath(v, WithoutExtension));
+            stories->addItem(StoryEntry(stories->count() + 1, v));
         }
     }
     int i = TruncToInt(TextToReal(settings.Value(PlaylistSection, QStringLiteral("当前播放歌曲"))));

@@ -1,7 +1,7 @@
 #include "shared/dialogs.h"
 #include "shared/form_timer.h"
 #include "shared/ini_file.h"
-#include "shared/settings.h"
+#include "shared/installed_version.h"
 #include "shared/text_helpers.h"
 #include "updater/scratch_folder.h"
 #include "updater/transfer_component.h"
@@ -125,6 +125,5 @@ void Updater::ReadVersions() {
     } else {
         StartListDownload();
     }
-    state.localVersion =
-        TextToReal(ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+    state.localVersion = TextToReal(ReadInstalledVersion());
 }

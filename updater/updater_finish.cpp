@@ -1,9 +1,9 @@
 #include "shared/dialogs.h"
 #include "shared/form_timer.h"
 #include "shared/ini_file.h"
+#include "shared/installed_version.h"
 #include "shared/program_launcher.h"
 #include "shared/run_directory.h"
-#include "shared/settings.h"
 #include "shared/text_helpers.h"
 #include "updater/authenticity.h"
 #include "updater/progress_figures.h"
@@ -95,7 +95,7 @@ void Updater::FinishUpdate() {
     // A list that has gone leaves no version to record; the installed one stays.
     if (QFileInfo::exists(list)) {
         const QString version = IniRead(list, QStringLiteral("upver"), QStringLiteral("ver"));
-        WriteSetting(QStringLiteral("软件版本"), QStringLiteral("版本"), version);
+        WriteInstalledVersion(version);
         QFile::remove(list);
     }
     ShowMessage(QStringLiteral("升级数据已经全部下载完成！\r\n"
