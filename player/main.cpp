@@ -16,6 +16,5 @@ int main(int argc, char** argv) {
     // Started inside the event loop: the start-up's folder scan lets events run, and a close
     // request handled then must be able to end the loop.
     QTimer::singleShot(0, &player, &Player::Start);
-    app.exec();
-    return 0;
+    return app.exec();
 }

@@ -4,7 +4,6 @@
 #include "updater/updater.h"
 
 #include <QApplication>
-#include <cstdlib>
 #include <curl/curl.h>
 
 int main(int argc, char** argv) {
@@ -15,11 +14,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ServerCheck> serverCheck = CreateCurlServerCheck();
     MessageBoxDialogs dialogs;
     SystemProgramLauncher launcher;
-    Updater updater(&CreateCurlTransfer, *serverCheck, dialogs, launcher, [&updater](int code) {
-        updater.ExitCleanup();
-        std::exit(code);
-    });
+    Updater updater(&CreateCurlTransfer, *serverCheck, dialogs, launcher, &QCoreApplication::exit);
     updater.Start();
-    app.exec();
-    return 0;
+    return app.exec();
 }

@@ -105,6 +105,7 @@ void Updater::DestroyWindow() {
 }
 
 void Updater::OnWindowDestroyed() {
+    ExitCleanup();
     exitProgram_(0);
 }
 

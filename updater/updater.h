@@ -19,8 +19,8 @@ class Updater : public QObject {
     Q_OBJECT
   public:
     using TransferFactory = std::function<std::unique_ptr<TransferComponent>()>;
-    // exitProgram ends the program with the code it is given; the real one runs ExitCleanup
-    // first and does not return.
+    // exitProgram ends the program with the code it is given once the current event is
+    // handled (the real one is QCoreApplication::exit); ExitCleanup has run before.
     Updater(TransferFactory createTransfer, ServerCheck& serverCheck, Dialogs& dialogs,
             ProgramLauncher& launcher, std::function<void(int)> exitProgram);
     ~Updater() override;
