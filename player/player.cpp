@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include "player/catalog_tree_view.h"
 #include "player/catalog_window.h"
 #include "player/help_window.h"
 #include "player/main_window.h"
@@ -92,6 +93,9 @@ void Player::OnMainWindowCreated() {
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
     settingsRestored_ = true;
+    if (catalogWindow_) {
+        catalogWindow_->tree->SetUserChoicesBlocked(false);
+    }
 }
 
 void Player::OnMainWindowDestroying() {

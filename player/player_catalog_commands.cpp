@@ -40,6 +40,9 @@ void Player::LoadCatalogWindow() {
     connect(catalog, &CatalogWindow::storyListDoubleClicked, this, &Player::OnStoryListDoubleClick);
     connect(catalog, &CatalogWindow::storyListRightButton, this, &Player::OnStoryListRightButton);
     connect(catalog->deleteAction, &QAction::triggered, this, &Player::OnDeleteStoryClicked);
+    // A choice before the start-up's restore would fill the story list that the restore then
+    // appends to, shifting it against the playlist.
+    catalog->tree->SetUserChoicesBlocked(!settingsRestored_);
     catalog->show();
     catalog->OnCatalogWindowCreated();
 }

@@ -20,14 +20,9 @@ void Player::OnPlayClicked() {
         return;
     }
     if (state.currentStoryPath.isEmpty()) {
-        // Nothing restored or chosen yet: the story selected in the story list, if any.
-        const QListWidget* stories = storyList();
-        const int selected = ListSelection(stories);
-        if (selected >= 0 && !state.currentFolder.isEmpty()) {
-            state.currentStoryPath = state.currentFolder + QLatin1Char('/') +
-                                     TextAfter(ListEntry(stories, selected), EntrySeparator) +
-                                     QStringLiteral(".mp3");
-        }
+        // Nothing restored or chosen yet: the story selected in the story list, if any, by its
+        // path in the playlist, which also names a restored story or one named X.MP3.
+        state.currentStoryPath = ListEntry(playlist(), ListSelection(storyList()));
     }
     media.Open(state.currentStoryPath);
     media.Play(-1);
