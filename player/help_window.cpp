@@ -111,6 +111,7 @@ HelpWindow::HelpWindow() {
     nameLabel->setFont(name);
     nameLabel->setStyleSheet(QStringLiteral("color: #7b5cff;"));
     versionLabel = Place<QLabel>(page[4], "标签6", QRect(128, 120, 104, 24));
+    versionLabel->setTextFormat(Qt::PlainText); // the version comes from the settings file
     versionLabel->setText(QStringLiteral("版本：V01.01"));
 
     pages->setCurrentIndex(0);

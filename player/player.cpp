@@ -3,6 +3,7 @@
 #include "player/catalog_tree_view.h"
 #include "player/catalog_window.h"
 #include "player/help_window.h"
+#include "player/installed_version.h"
 #include "player/main_window.h"
 #include "player/media/media_player.h"
 #include "shared/program_launcher.h"
@@ -81,8 +82,7 @@ void Player::Start() {
 }
 
 void Player::OnMainWindowCreated() {
-    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") +
-                                ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") + InstalledVersionText());
     LoadCatalogWindow();
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders

@@ -1,9 +1,9 @@
 #include "player/help_window.h"
+#include "player/installed_version.h"
 #include "player/player.h"
 #include "player/rich_edit_box.h"
 #include "player/roll_up_menu.h"
 #include "shared/run_directory.h"
-#include "shared/settings.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -26,9 +26,7 @@ void Player::OnSettingsClicked() {
 
 void Player::OnHelpWindowCreated() {
     helpWindow_->helpView->setSource(QUrl::fromLocalFile(RunPath(QStringLiteral("help.htm"))));
-    helpWindow_->versionLabel->setText(
-        QStringLiteral("版本： V") +
-        ReadSetting(QStringLiteral("软件版本"), QStringLiteral("版本")));
+    helpWindow_->versionLabel->setText(QStringLiteral("版本： V") + InstalledVersionText());
 }
 
 void Player::OnRollUpMenuClicked() {
