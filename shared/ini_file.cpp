@@ -25,7 +25,7 @@ struct Document {
 
 Document Parse(const QByteArray& bytes) {
     Document doc;
-    doc.utf8 = IsValidUtf8(bytes);
+    doc.utf8 = IsUtf8Text(bytes);
     qsizetype start = 0;
     bool sawEnding = false;
     while (start < bytes.size()) {

@@ -8,8 +8,8 @@
 
 // INI files with the rules of the classic profile functions: section and key names match
 // without regard to letter case, values are read without the blanks around them, a missing
-// file, section or key reads as empty text. A file that is valid UTF-8 is UTF-8, any other
-// GB18030; a write keeps the encoding and line endings, and a new file is UTF-8.
+// file, section or key reads as empty text. The file's bytes as a whole choose its encoding
+// (IsUtf8Text); a write keeps the encoding and line endings, and a new file is UTF-8.
 // Only a regular file, or a link to one inside the folder that holds the path, is read or
 // written; anything else there (a fifo, a device, a folder, a link that leads out) reads as
 // missing and is never written, and a file above 64 MB is not read. A write after a read that
