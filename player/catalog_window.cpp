@@ -1,6 +1,7 @@
 #include "player/catalog_window.h"
 
 #include "player/catalog_tree_view.h"
+#include "player/display_name_delegate.h"
 #include "shared/form_control.h"
 
 #include <QCloseEvent>
@@ -73,6 +74,8 @@ CatalogWindow::CatalogWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(tree, &CatalogTreeView::expandingItem, this, &CatalogWindow::OnTreeItemExpanding);
     connect(tree, &CatalogTreeView::collapsedItem, this, &CatalogWindow::OnTreeItemCollapsed);
     storyList->viewport()->installEventFilter(this);
+    tree->setItemDelegate(new DisplayNameDelegate(tree));
+    storyList->setItemDelegate(new DisplayNameDelegate(storyList, QStringLiteral("、")));
 }
 
 void CatalogWindow::OnCatalogWindowCreated() {

@@ -4,6 +4,7 @@
 #include "player/main_window.h"
 #include "player/player.h"
 #include "player/story_file_delete.h"
+#include "shared/display_name.h"
 #include "shared/file_search.h"
 #include "shared/run_directory.h"
 #include "shared/settings.h"
@@ -87,8 +88,9 @@ void Player::OnTreeSelectionChanged() {
 void Player::OnStoryListDoubleClick() {
     const int s = ListSelection(storyList());
     state.currentStoryIndex = s + 1;
-    mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
-                                      TextAfter(ListEntry(storyList(), s), EntrySeparator));
+    mainWindow_->statusLabel->setText(
+        QStringLiteral("正在播放...") +
+        DisplayName(TextAfter(ListEntry(storyList(), s), EntrySeparator)));
     state.currentStoryPath = ListEntry(playlist(), s);
     OnPlayClicked();
 }

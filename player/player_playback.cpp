@@ -3,6 +3,7 @@
 #include "player/media/media_player.h"
 #include "player/playback_rules.h"
 #include "player/player.h"
+#include "shared/display_name.h"
 #include "shared/form_timer.h"
 #include "shared/text_helpers.h"
 
@@ -50,7 +51,7 @@ void Player::PlayItem() {
     const QListWidget* stories = storyList();
     mainWindow_->statusLabel->setText(
         QStringLiteral("正在播放...") +
-        TextAfter(ListEntry(stories, ListSelection(stories)), EntrySeparator));
+        DisplayName(TextAfter(ListEntry(stories, ListSelection(stories)), EntrySeparator)));
     PlayCurrentItem();
 }
 
