@@ -134,6 +134,10 @@ void CatalogTreeView::SetUserChangesBlocked(bool blocked) {
     userChangesBlocked_ = blocked;
 }
 
+void CatalogTreeView::SetUserChoicesBlocked(bool blocked) {
+    userChoicesBlocked_ = blocked;
+}
+
 void CatalogTreeView::OnCurrentItemChanged() {
     if (userInput_ > 0) {
         Q_EMIT selectionChosen();
@@ -156,13 +160,21 @@ bool CatalogTreeView::OnBranch(const QTreeWidgetItem* item, const QPoint& at) co
     return QRect(row.left() - indentation(), row.top(), indentation(), row.height()).contains(at);
 }
 
+// Only the left button chooses an item: the others leave the current item alone.
 void CatalogTreeView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const QTreeWidgetItem* item = itemAt(at);
-    if (event->button() == Qt::LeftButton && item != nullptr && item->childCount() > 0 &&
-        OnBranch(item, at)) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    if (item != nullptr && item->childCount() > 0 && OnBranch(item, at)) {
         event->accept();
         Toggle(ItemIndex(item));
+        return;
+    }
+    if (userChoicesBlocked_) {
+        event->accept();
         return;
     }
     ++userInput_;
@@ -171,9 +183,22 @@ void CatalogTreeView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CatalogTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || userChoicesBlocked_) {
+        event->accept();
+        return;
+    }
     ++userInput_;
     QTreeWidget::mouseReleaseEvent(event);
     --userInput_;
+}
+
+// The view's drag with the left button held would select the items it passes.
+void CatalogTreeView::mouseMoveEvent(QMouseEvent* event) {
+    if (userChoicesBlocked_) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
 }
 
 void CatalogTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -193,6 +218,10 @@ void CatalogTreeView::keyPressEvent(QKeyEvent* event) {
         ((key == Qt::Key_Left || key == Qt::Key_Minus) && canCollapse)) {
         event->accept();
         Toggle(ItemIndex(item));
+        return;
+    }
+    if (userChoicesBlocked_) {
+        event->accept();
         return;
     }
     ++userInput_;

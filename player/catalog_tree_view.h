@@ -39,6 +39,8 @@ class CatalogTreeView : public QTreeWidget {
 
     // While blocked, the user's expansions and collapses are ignored.
     void SetUserChangesBlocked(bool blocked);
+    // While blocked, the user's clicks and keys choose no item.
+    void SetUserChoicesBlocked(bool blocked);
 
   Q_SIGNALS:
     // The user chose another current item.
@@ -49,6 +51,7 @@ class CatalogTreeView : public QTreeWidget {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -63,4 +66,5 @@ class CatalogTreeView : public QTreeWidget {
     unsigned generation_ = 0; // counts clears, so an index can be told from a reused one
     int userInput_ = 0;       // inside the user's own mouse or key handling
     bool userChangesBlocked_ = false;
+    bool userChoicesBlocked_ = false;
 };

@@ -1,7 +1,9 @@
 #include "player/catalog_window.h"
 
 #include "player/catalog_tree_view.h"
+#include "player/display_name_delegate.h"
 #include "shared/form_control.h"
+#include "shared/story_entry.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -73,6 +75,8 @@ CatalogWindow::CatalogWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(tree, &CatalogTreeView::expandingItem, this, &CatalogWindow::OnTreeItemExpanding);
     connect(tree, &CatalogTreeView::collapsedItem, this, &CatalogWindow::OnTreeItemCollapsed);
     storyList->viewport()->installEventFilter(this);
+    tree->setItemDelegate(new DisplayNameDelegate(tree));
+    storyList->setItemDelegate(new DisplayNameDelegate(storyList, StoryEntrySeparator()));
 }
 
 void CatalogWindow::OnCatalogWindowCreated() {

@@ -30,6 +30,7 @@ class CatalogWindow : public QWidget {
     // The texts from the root item down to the item, joined by "/"; empty for no item.
     QString ItemPath(int index) const;
     // Whether the item at index + 1 is a marker item: the item's folder is not loaded yet.
+    // Never so for the root item, whose content the build always loads.
     bool MarkerFollows(int index) const;
 
     CatalogTreeView* tree;       // 目录树型框

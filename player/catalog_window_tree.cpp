@@ -45,7 +45,7 @@ QString CatalogWindow::ItemPath(int index) const {
 }
 
 bool CatalogWindow::MarkerFollows(int index) const {
-    return tree->ItemText(index + 1) == MarkerText;
+    return index > 0 && tree->ItemText(index + 1) == MarkerText;
 }
 
 // One tree operation runs at a time. The scans let pending window events run, and a handler

@@ -2,6 +2,7 @@
 
 #include "player/browser_link.h"
 #include "player/fitted_to_page.h"
+#include "player/help_page_view.h"
 #include "player/help_texts.h"
 #include "player/hyperlink_box.h"
 #include "player/rich_edit_box.h"
@@ -82,7 +83,7 @@ HelpWindow::HelpWindow() {
 
     termsBox = TextPage(page[0], "超级编辑框1", QRect(0, 8, 350, 288), TermsOfUse());
     installBox = TextPage(page[1], "超级编辑框5", QRect(0, 8, 350, 296), InstallationNotes());
-    helpView = Place<FittedToPage<QTextBrowser>>(page[2], "超文本浏览框1", QRect(-8, 0, 358, 304));
+    helpView = Place<FittedToPage<HelpPageView>>(page[2], "超文本浏览框1", QRect(-8, 0, 358, 304));
     helpView->setFrameShape(QFrame::NoFrame);
     helpView->setOpenLinks(false);
     connect(helpView, &QTextBrowser::anchorClicked, this, OpenInBrowser);
@@ -111,6 +112,7 @@ HelpWindow::HelpWindow() {
     nameLabel->setFont(name);
     nameLabel->setStyleSheet(QStringLiteral("color: #7b5cff;"));
     versionLabel = Place<QLabel>(page[4], "标签6", QRect(128, 120, 104, 24));
+    versionLabel->setTextFormat(Qt::PlainText); // the version comes from the settings file
     versionLabel->setText(QStringLiteral("版本：V01.01"));
 
     pages->setCurrentIndex(0);

@@ -1,6 +1,8 @@
+#include "player/main_window.h"
 #include "player/media/mpg123_player.h"
 #include "player/media/stream_volume.h"
 #include "player/player.h"
+#include "player/termination_signals.h"
 #include "shared/program_launcher.h"
 
 #include <QApplication>
@@ -13,6 +15,16 @@ int main(int argc, char** argv) {
     Mpg123Player media(volume);
     SystemProgramLauncher launcher;
     Player player(media, volume, launcher);
+    // A logout, Ctrl-C or a closed terminal ends the player as a close request does: the
+    // session's playlist is saved.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &player, [&player] {
+        if (MainWindow* w = player.mainWindow()) {
+            w->close();
+        } else {
+            QCoreApplication::quit();
+        }
+    });
     // Started inside the event loop: the start-up's folder scan lets events run, and a close
     // request handled then must be able to end the loop.
     QTimer::singleShot(0, &player, &Player::Start);

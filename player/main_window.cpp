@@ -37,6 +37,8 @@ QSlider* SliderBar(QWidget* parent, const char* name, int x, int y, int max, int
 QLabel* TransparentLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w,
                          int h) {
     auto* label = Place<QLabel>(parent, name, x, y, w, h);
+    // The status text shows story names: a name that looks like markup is shown as it is.
+    label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromUtf8(text));
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;

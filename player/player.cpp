@@ -1,10 +1,11 @@
 #include "player/player.h"
 
+#include "player/catalog_tree_view.h"
 #include "player/catalog_window.h"
 #include "player/help_window.h"
+#include "player/installed_version.h"
 #include "player/main_window.h"
 #include "player/media/media_player.h"
-#include "shared/installed_version.h"
 #include "shared/program_launcher.h"
 #include "shared/settings.h"
 #include "shared/text_helpers.h"
@@ -81,7 +82,7 @@ void Player::Start() {
 }
 
 void Player::OnMainWindowCreated() {
-    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") + ReadInstalledVersion());
+    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") + InstalledVersionText());
     LoadCatalogWindow();
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders
@@ -92,6 +93,9 @@ void Player::OnMainWindowCreated() {
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
     settingsRestored_ = true;
+    if (catalogWindow_) {
+        catalogWindow_->tree->SetUserChoicesBlocked(false);
+    }
 }
 
 void Player::OnMainWindowDestroying() {

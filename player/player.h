@@ -75,4 +75,6 @@ class Player : public QObject {
     // Until the start-up has read the settings file, a save would overwrite it with the form's
     // defaults and an empty playlist.
     bool settingsRestored_ = false;
+    // The start-up could not read the settings file whole: saving would replace what it holds.
+    bool settingsUnreadable_ = false;
 };

@@ -4,6 +4,7 @@
 #include "player/main_window.h"
 #include "player/player.h"
 #include "player/story_file_delete.h"
+#include "shared/display_name.h"
 #include "shared/file_search.h"
 #include "shared/run_directory.h"
 #include "shared/settings.h"
@@ -32,6 +33,9 @@ void Player::LoadCatalogWindow() {
     connect(catalog, &CatalogWindow::storyListDoubleClicked, this, &Player::OnStoryListDoubleClick);
     connect(catalog, &CatalogWindow::storyListRightButton, this, &Player::OnStoryListRightButton);
     connect(catalog->deleteAction, &QAction::triggered, this, &Player::OnDeleteStoryClicked);
+    // A choice before the start-up's restore would fill the story list that the restore then
+    // appends to, shifting it against the playlist.
+    catalog->tree->SetUserChoicesBlocked(!settingsRestored_);
     catalog->show();
     catalog->OnCatalogWindowCreated();
 }
@@ -77,7 +81,7 @@ void Player::OnStoryListDoubleClick() {
     const int s = ListSelection(storyList());
     state.currentStoryIndex = s + 1;
     mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
-                                      StoryNameOfEntry(ListEntry(storyList(), s)));
+                                      DisplayName(StoryNameOfEntry(ListEntry(storyList(), s))));
     state.currentStoryPath = ListEntry(playlist(), s);
     OnPlayClicked();
 }

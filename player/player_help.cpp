@@ -1,8 +1,8 @@
 #include "player/help_window.h"
+#include "player/installed_version.h"
 #include "player/player.h"
 #include "player/rich_edit_box.h"
 #include "player/roll_up_menu.h"
-#include "shared/installed_version.h"
 #include "shared/run_directory.h"
 
 #include <QLabel>
@@ -26,7 +26,7 @@ void Player::OnSettingsClicked() {
 
 void Player::OnHelpWindowCreated() {
     helpWindow_->helpView->setSource(QUrl::fromLocalFile(RunPath(QStringLiteral("help.htm"))));
-    helpWindow_->versionLabel->setText(QStringLiteral("版本： V") + ReadInstalledVersion());
+    helpWindow_->versionLabel->setText(QStringLiteral("版本： V") + InstalledVersionText());
 }
 
 void Player::OnRollUpMenuClicked() {

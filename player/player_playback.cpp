@@ -3,6 +3,7 @@
 #include "player/media/media_player.h"
 #include "player/playback_rules.h"
 #include "player/player.h"
+#include "shared/display_name.h"
 #include "shared/form_timer.h"
 #include "shared/story_entry.h"
 
@@ -14,14 +15,9 @@ void Player::OnPlayClicked() {
         return;
     }
     if (state.currentStoryPath.isEmpty()) {
-        // Nothing restored or chosen yet: the story selected in the story list, if any.
-        const QListWidget* stories = storyList();
-        const int selected = ListSelection(stories);
-        if (selected >= 0 && !state.currentFolder.isEmpty()) {
-            state.currentStoryPath = state.currentFolder + QLatin1Char('/') +
-                                     StoryNameOfEntry(ListEntry(stories, selected)) +
-                                     QStringLiteral(".mp3");
-        }
+        // Nothing restored or chosen yet: the story selected in the story list, if any, by its
+        // path in the playlist, which also names a restored story or one named X.MP3.
+        state.currentStoryPath = ListEntry(playlist(), ListSelection(storyList()));
     }
     media.Open(state.currentStoryPath);
     media.Play(-1);
@@ -47,8 +43,9 @@ void Player::PlayItem() {
         return;
     }
     const QListWidget* stories = storyList();
-    mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
-                                      StoryNameOfEntry(ListEntry(stories, ListSelection(stories))));
+    mainWindow_->statusLabel->setText(
+        QStringLiteral("正在播放...") +
+        DisplayName(StoryNameOfEntry(ListEntry(stories, ListSelection(stories)))));
     PlayCurrentItem();
 }
 

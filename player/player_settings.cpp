@@ -7,10 +7,42 @@
 #include "shared/text_helpers.h"
 
 #include <QSlider>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 const QString PlaylistSection = QStringLiteral("播放列表");
 const QString StoryKey = QStringLiteral("歌曲");
+
+// The values of the keys 歌曲1 to 歌曲<count> that the file holds, in the order of their
+// numbers. Only keys that are there are looked at: a count of two thousand million in the file
+// costs no more than the keys it has.
+QStringList StoryValues(const IniSnapshot& settings, int count) {
+    const QString prefix = StoryKey.toCaseFolded();
+    QList<std::pair<int, QString>> numbered;
+    for (const QString& key : settings.Keys(PlaylistSection)) {
+        const QStringView digits = QStringView(key).mid(prefix.size());
+        if (!key.startsWith(prefix) || digits.isEmpty() || digits.size() > 10 ||
+            digits.front() == u'0') {
+            continue;
+        }
+        bool plain = true;
+        for (const QChar c : digits) {
+            plain = plain && c >= u'0' && c <= u'9';
+        }
+        const long long k = plain ? digits.toLongLong() : 0;
+        if (k >= 1 && k <= count) {
+            numbered.append({static_cast<int>(k), settings.Value(PlaylistSection, key)});
+        }
+    }
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList values;
+    for (const auto& entry : numbered) {
+        values << entry.second;
+    }
+    return values;
+}
 } // namespace
 
 void Player::RestorePlaylist() {
@@ -18,15 +50,15 @@ void Player::RestorePlaylist() {
     paths->clear();
     // One read of the file for all the keys: a playlist of thousands restores at once.
     const IniSnapshot settings(SettingsFilePath());
+    // A file that could not be read whole still holds the playlist: it must not be saved over.
+    settingsUnreadable_ = settings.Failed();
     const double n = TextToReal(settings.Value(PlaylistSection, QStringLiteral("总体歌曲数")));
     if (RealsEqual(n, 0.0)) {
         state.currentStoryPath.clear();
         state.currentStoryIndex = 0;
         return;
     }
-    const int count = TruncToInt(n);
-    for (int k = 1; k <= count; ++k) {
-        const QString v = settings.Value(PlaylistSection, StoryKey + IntToText(k));
+    for (const QString& v : StoryValues(settings, TruncToInt(n))) {
         if (v.trimmed().isEmpty()) {
             continue;
         }
@@ -40,12 +72,14 @@ void Player::RestorePlaylist() {
         i = 1;
     }
     state.currentStoryIndex = i;
-    state.currentStoryPath = ListEntry(paths, i - 1);
-    SetListSelection(storyList(), i - 1);
+    // A negative number names no entry; i - 1 would overflow for the lowest one.
+    const int entry = i > 0 ? i - 1 : -1;
+    state.currentStoryPath = ListEntry(paths, entry);
+    SetListSelection(storyList(), entry);
 }
 
 void Player::SaveSettings() {
-    if (!settingsRestored_) {
+    if (!settingsRestored_ || settingsUnreadable_) {
         return;
     }
     WriteSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置"),

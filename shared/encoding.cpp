@@ -10,6 +10,9 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, bo
     QByteArray output;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (lossy) {
+            *lossy = true;
+        }
         return output;
     }
     output.resize(input.size() * 4 + 16);
@@ -54,12 +57,37 @@ QString DecodeGb18030(const QByteArray& bytes) {
                              utf32.size() / 4);
 }
 
+std::optional<QString> DecodeGb18030Strictly(const QByteArray& bytes) {
+    bool lossy = false;
+    const QByteArray utf32 = Convert("UTF-32LE", "GB18030", bytes, &lossy);
+    if (lossy) {
+        return std::nullopt;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(utf32.constData()),
+                             utf32.size() / 4);
+}
+
 QByteArray EncodeGb18030(const QString& text) {
     return Convert("GB18030", "UTF-8", text.toUtf8(), nullptr);
 }
 
+bool IsUtf8Text(const QByteArray& bytes) {
+    bool high = false;
+    bool fromU0800 = false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        high = high || byte >= 0x80;
+        // In valid UTF-8 a lead byte from 0xE0 on starts a character from U+0800 on.
+        fromU0800 = fromU0800 || byte >= 0xE0;
+    }
+    if (!high) {
+        return true;
+    }
+    return (bytes.startsWith("\xEF\xBB\xBF") || fromU0800) && IsValidUtf8(bytes);
+}
+
 QString DecodeLegacyText(const QByteArray& bytes) {
-    if (IsValidUtf8(bytes)) {
+    if (IsUtf8Text(bytes)) {
         QByteArray body = bytes;
         if (body.startsWith("\xEF\xBB\xBF")) {
             body.remove(0, 3);

@@ -1,13 +1,16 @@
 #include "shared/ini_file.h"
 
 #include "shared/encoding.h"
+#include "shared/regular_file.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <vector>
 
 namespace {
+
+// Far above any playlist; a larger file is not read, and so never written.
+constexpr qint64 MaxIniBytes = 64 * 1024 * 1024;
 
 struct Line {
     QByteArray body;   // without its line end
@@ -22,7 +25,7 @@ struct Document {
 
 Document Parse(const QByteArray& bytes) {
     Document doc;
-    doc.utf8 = IsValidUtf8(bytes);
+    doc.utf8 = IsUtf8Text(bytes);
     qsizetype start = 0;
     bool sawEnding = false;
     while (start < bytes.size()) {
@@ -162,23 +165,21 @@ void SetKey(Document& doc, SectionIndex& at, const QString& section, const QStri
     at.keyLines.insert(key.toCaseFolded(), at.lastLine);
 }
 
-bool ReadAll(const QString& path, QByteArray* bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    *bytes = file.readAll();
-    return true;
+// Links are followed only to a regular file inside the folder that holds the INI file.
+RegularFileRead ReadIniFile(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash == 0 ? 1 : slash);
+    return ReadRegularFile(path, folder, MaxIniBytes);
 }
 
 } // namespace
 
 QString IniRead(const QString& path, const QString& section, const QString& key) {
-    QByteArray bytes;
-    if (!ReadAll(path, &bytes)) {
+    const RegularFileRead file = ReadIniFile(path);
+    if (file.result != RegularFileRead::Read) {
         return {};
     }
-    const Document doc = Parse(bytes);
+    const Document doc = Parse(file.bytes);
     const int keyLine = IndexSection(doc, section).keyLines.value(key.toCaseFolded(), -1);
     if (keyLine < 0) {
         return {};
@@ -195,12 +196,13 @@ bool IniWrite(const QString& path, const QString& section, const QString& key,
 
 bool IniWriteKeys(const QString& path, const QString& section,
                   const QList<std::pair<QString, QString>>& keys) {
-    QByteArray bytes;
-    const bool existed = ReadAll(path, &bytes);
-    if (!existed && QFile::exists(path)) {
+    // Only a file read whole is replaced, and a missing one created: a write after a failed or
+    // short read would put the few keys written in place of all the others.
+    const RegularFileRead file = ReadIniFile(path);
+    if (file.result != RegularFileRead::Read && file.result != RegularFileRead::Missing) {
         return false;
     }
-    Document doc = Parse(bytes);
+    Document doc = Parse(file.bytes);
     SectionIndex at = IndexSection(doc, section);
     for (const auto& [key, value] : keys) {
         SetKey(doc, at, section, key, value);
@@ -211,25 +213,27 @@ bool IniWriteKeys(const QString& path, const QString& section,
         out += line.body;
         out += line.ending;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A link keeps leading to the file it led to.
+    QSaveFile saved(file.result == RegularFileRead::Read ? file.targetPath : path);
+    if (!saved.open(QIODevice::WriteOnly)) {
         return false;
     }
     // A short write (full disk) must not be committed: the rename would replace the old file.
-    if (file.write(out) != out.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit();
+    if (saved.write(out) != out.size() || !saved.flush()) {
+        saved.cancelWriting();
+        saved.commit();
         return false;
     }
-    return file.commit();
+    return saved.commit();
 }
 
 IniSnapshot::IniSnapshot(const QString& path) {
-    QByteArray bytes;
-    if (!ReadAll(path, &bytes)) {
+    const RegularFileRead file = ReadIniFile(path);
+    failed_ = file.result == RegularFileRead::Failed || file.result == RegularFileRead::Refused;
+    if (file.result != RegularFileRead::Read) {
         return;
     }
-    const Document doc = Parse(bytes);
+    const Document doc = Parse(file.bytes);
     // As IniRead: the first section of a name counts, and in it the first line of a key.
     QHash<QString, QString>* current = nullptr;
     for (const Line& line : doc.lines) {
@@ -245,6 +249,11 @@ IniSnapshot::IniSnapshot(const QString& path) {
             current->insert(k.toCaseFolded(), v);
         }
     }
+}
+
+QStringList IniSnapshot::Keys(const QString& section) const {
+    const auto at = sections_.constFind(section.toCaseFolded());
+    return at == sections_.constEnd() ? QStringList() : at->keys();
 }
 
 QString IniSnapshot::Value(const QString& section, const QString& key) const {

@@ -2,14 +2,14 @@
 
 #include "shared/text_helpers.h"
 
-namespace {
-const QString EntrySeparator = QStringLiteral("、");
-} // namespace
+QString StoryEntrySeparator() {
+    return QStringLiteral("、");
+}
 
 QString StoryEntry(int number, const QString& storyPath) {
-    return IntToText(number) + EntrySeparator + FileNameOfPath(storyPath, WithoutExtension);
+    return IntToText(number) + StoryEntrySeparator() + FileNameOfPath(storyPath, WithoutExtension);
 }
 
 QString StoryNameOfEntry(const QString& entry) {
-    return TextAfter(entry, EntrySeparator);
+    return TextAfter(entry, StoryEntrySeparator());
 }

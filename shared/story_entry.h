@@ -2,6 +2,8 @@
 
 #include <QString>
 
+// What stands between the number and the name of a story-list entry.
+QString StoryEntrySeparator();
 // An entry of the story list: the story's number, "、" and the story's name (its file name
 // without the extension), with nothing between them, such as 1、小白兔.
 QString StoryEntry(int number, const QString& storyPath);

@@ -68,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // Both keys at once give the file that writing them one by one gives. Not quite for a file
-    // whose encoding the first write can change, nor for one that ends in a bare "\r", which
+    // whose encoding the first write changes, nor for one that ends in a bare "\r", which
     // the first write's "\n" turns into a line end of another kind for the second.
-    if (UsableName(secondKey, false) && !HasLineBreak(secondValue) && IsValidUtf8(before) &&
-        !before.endsWith('\r')) {
+    if (UsableName(secondKey, false) && !HasLineBreak(secondValue) && !before.endsWith('\r')) {
         const QString batchPath = dir.filePath(QStringLiteral("batch.ini"));
         QFile::remove(batchPath);
         Check(QFile::copy(path, batchPath));
@@ -80,15 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QFile::remove(onePath);
         Check(QFile::copy(path, onePath));
         Check(IniWrite(onePath, section, key, value));
+        const bool sameEncoding = IsUtf8Text(ReadFile(onePath)) == IsUtf8Text(before);
         Check(IniWrite(onePath, section, secondKey, secondValue));
-        Check(ReadFile(batchPath) == ReadFile(onePath));
+        Check(!sameEncoding || ReadFile(batchPath) == ReadFile(onePath));
     }
     Check(IniWrite(path, section, key, value));
     const QByteArray after = ReadFile(path);
     Check(OnlyOneLineChanged(before, after));
-    // A legacy file whose only other legacy bytes the write replaced can turn into valid UTF-8;
-    // it is then read as UTF-8 like any other file, and the value comes back as that.
-    if (IsValidUtf8(before) == IsValidUtf8(after)) {
+    // The bytes as a whole choose the encoding, and the write can change what they choose (a
+    // legacy file whose only other legacy bytes it replaced, a UTF-8 file whose only character
+    // from U+0800 on it replaced); the file is then read as that, and so is the value.
+    if (IsUtf8Text(before) == IsUtf8Text(after)) {
         Check(IniRead(path, section, key) == value.trimmed());
     }
     return 0;

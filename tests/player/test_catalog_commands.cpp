@@ -1,4 +1,6 @@
 #include "shared/file_search.h"
+#include "shared/run_directory.h"
+#include "shared/text_helpers.h"
 #include "tests/player/catalog_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
 
@@ -167,6 +170,68 @@ TEST_F(CatalogCommandsTest, DoubleClickWithNothingSelected) {
     EXPECT_EQ(Status()->text(), U("正在播放..."));
     EXPECT_EQ(player->state.currentStoryPath, QString());
     EXPECT_EQ(media.opened, QStringList{QString()});
+}
+
+TEST_F(CatalogCommandsTest, PlayWithoutACurrentStoryPlaysThePathOfTheSelectedEntry) {
+    // Restored entries, none of them current: no tree item was chosen, so currentFolder
+    // names no folder of theirs.
+    const QStringList stories{run.Write(U("s/a.mp3"), "x"), run.Write(U("s/b.mp3"), "x")};
+    run.Write(U("设置.ini"), "[播放列表]\n总体歌曲数=2\n当前播放歌曲=9\n歌曲1=" +
+                                 stories[0].toUtf8() + "\n歌曲2=" + stories[1].toUtf8() + "\n");
+    run.Write(U("F/X.MP3"), "x");
+    Start();
+    ASSERT_TRUE(player->state.currentStoryPath.isEmpty());
+    ChooseEntry(1);
+    QTest::mouseClick(player->mainWindow()->playButton, Qt::LeftButton);
+    EXPECT_EQ(media.opened, QStringList{stories[1]});
+    EXPECT_EQ(player->state.currentStoryPath, stories[1]);
+
+    // A story whose extension is not ".mp3" in lower case.
+    player->state.currentStoryPath.clear();
+    ClickItem(Child(0, "F"));
+    ChooseEntry(0);
+    QTest::mouseClick(player->mainWindow()->playButton, Qt::LeftButton);
+    EXPECT_EQ(media.opened.last(), run.File(U("F/X.MP3")));
+    EXPECT_EQ(player->state.currentStoryIndex, 9);
+}
+
+// Until the start-up has restored the playlist, a choice in the tree would fill the story
+// list that the restore then appends to, and shift it against the playlist.
+TEST_F(CatalogCommandsTest, AClickInTheTreeDuringTheStartUpChoosesNothing) {
+    // A run directory whose name holds a "." gives the root a story-list entry of its own.
+    const QString folder = U("故事.盒");
+    run.MakeFolder(folder);
+    SetRunDirectory(run.File(folder));
+    const QStringList stories{run.Write(folder + U("/a.mp3"), "x"),
+                              run.Write(folder + U("/b.mp3"), "x")};
+    for (int k = 0; k < 10; ++k) {
+        run.Write(folder + U("/F%1/s.mp3").arg(k), "x");
+    }
+    run.Write(folder + U("/设置.ini"),
+              "[播放列表]\n总体歌曲数=2\n当前播放歌曲=2\n歌曲1=" + stories[0].toUtf8() +
+                  "\n歌曲2=" + stories[1].toUtf8() + "\n");
+    bool clickedDuringScan = false;
+    auto clicker = std::make_unique<QObject>();
+    QTimer::singleShot(0, clicker.get(), [&] {
+        clickedDuringScan = player->playlist()->count() == 0;
+        ClickItem(0);
+    });
+    Start();
+    ASSERT_TRUE(clickedDuringScan);
+    EXPECT_EQ(Entries(Stories()), (QStringList{U("1、a"), U("2、b")}));
+    EXPECT_EQ(Entries(Paths()), stories);
+    EXPECT_EQ(Stories()->currentRow(), 1);
+    EXPECT_EQ(player->state.currentFolder, QString());
+
+    // The delete removes the story that the selected entry names.
+    const QString selected = TextAfter(Stories()->currentItem()->text(), U("、"));
+    ChooseFromMenu(Catalog()->deleteAction);
+    EXPECT_FALSE(QFileInfo::exists(run.File(folder + U("/") + selected + U(".mp3"))));
+    EXPECT_EQ(QFileInfo::exists(stories[0]) + QFileInfo::exists(stories[1]), 1);
+
+    // Once started, a click chooses.
+    ClickItem(0);
+    EXPECT_EQ(Entries(Stories()), QStringList{U("1、故事")});
 }
 
 TEST_F(CatalogCommandsTest, DeleteRemovesTheStoryAndBothEntriesAndKeepsTheNumbers) {

@@ -238,18 +238,43 @@ TEST_F(CatalogTreeTest, CollapsingTheRootReplaysTheOtherExpansionsAndMakesTheRoo
     EXPECT_EQ(Record(), (QStringList{QString::number(f), U("0")}));
 }
 
-TEST_F(CatalogTreeTest, AFolderNamedLikeTheMarkerRightAfterAnItemCountsAsItsMarker) {
+TEST_F(CatalogTreeTest, TheRootsFirstFolderNamedLikeTheMarkerIsAFolderLikeAnyOther) {
     run.Write(U(Marker) + U("/x.mp3"), "x");
+    run.Write(U("a.mp3"), "x");
     Start();
-    // At index 1, right after the root, the folder is taken for the root's marker: expanding
-    // the root deletes it and loads the root's content once more.
-    EXPECT_EQ(Tree()->ItemText(1), QString());
-    EXPECT_EQ(Children(0), QStringList{U(Marker)});
-    const int folder = Child(0, Marker);
-    EXPECT_GT(folder, 1);
-    EXPECT_EQ(Children(folder), QStringList{U(Marker)});
-    Tree()->ExpandItem(folder);
-    EXPECT_EQ(Children(folder), QStringList{U("x.mp3")});
+    // At index 1, right after the root, it is no marker: the root's content shows once.
+    EXPECT_EQ(Tree()->ItemText(1), U(Marker));
+    EXPECT_EQ(Children(0), (QStringList{U(Marker), U("a.mp3")}));
+    EXPECT_EQ(Children(1), QStringList{U(Marker)});
+    Tree()->ExpandItem(1);
+    EXPECT_EQ(Children(1), QStringList{U("x.mp3")});
+
+    // Choosing the root takes the course of a loaded folder, not that of one with its marker.
+    ClickItem(0);
+    EXPECT_EQ(Entries(Catalog()->storyList), QStringList());
+    EXPECT_EQ(Entries(player->playlist()), QStringList{run.Path()});
+}
+
+TEST_F(CatalogTreeTest, OnlyTheLeftButtonChoosesAnItem) {
+    run.Write(U("A/a.mp3"), "x");
+    run.Write(U("B/b.mp3"), "x");
+    Start();
+    const int a = Child(0, "A");
+    const int b = Child(0, "B");
+    ClickItem(a);
+    ASSERT_EQ(Tree()->CurrentItem(), a);
+    ASSERT_EQ(Entries(Catalog()->storyList), QStringList{U("1、a")});
+
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(Tree()->viewport(), button, {}, RowCentre(b));
+        EXPECT_EQ(Tree()->CurrentItem(), a);
+        EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{Tree()->Item(a)});
+        EXPECT_EQ(Entries(Catalog()->storyList), QStringList{U("1、a")});
+        EXPECT_EQ(player->state.currentFolder, run.File(U("A")));
+    }
+    ClickItem(b);
+    EXPECT_EQ(Entries(Catalog()->storyList), QStringList{U("1、b")});
 }
 
 TEST_F(CatalogTreeTest, ANameThatIsNotUtf8IsShownAndItsPathOpensTheFile) {

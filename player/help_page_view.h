@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// The view of help.htm. The page comes with the maker's updates, so what it names may be
+// anything: only regular files of the run directory are read, each up to a bound, and
+// nothing else is loaded, neither here nor by the document's own fallbacks.
+class HelpPageView : public QTextBrowser {
+    Q_OBJECT
+  public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override;
+};

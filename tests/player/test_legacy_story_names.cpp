@@ -1,0 +1,86 @@
+// Story and folder names from old archives, whose bytes are GBK and not UTF-8, as the catalog
+// shows them and as its commands reach their files.
+#include "shared/file_names.h"
+#include "tests/player/catalog_fixture.h"
+#include "tests/support/wait_until.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray GbkStories = "\xB9\xCA\xCA\xC2"; // 故事
+const QByteArray GbkBear = "\xD0\xA1\xD0\xDC";    // 小熊
+const QByteArray NotGb18030 = "\xFF\xFE\xFF\xFE"; // no text in any encoding
+
+// The text that a list or tree draws for an entry of the given text.
+QString Shown(const QAbstractItemView* view, const QString& text) {
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view->itemDelegate());
+    return delegate ? delegate->displayText(text, view->locale()) : text;
+}
+
+class LegacyStoryNamesTest : public CatalogTest {
+  protected:
+    void SetUp() override {
+        const QByteArray folder = QFile::encodeName(run.Path()) + "/" + GbkStories;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        for (const QByteArray& name : {GbkBear + ".mp3", NotGb18030 + ".mp3"}) {
+            const int fd = ::open((folder + "/" + name).constData(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        folderPath_ = DecodeFileName(folder);
+        bearPath_ = DecodeFileName(folder + "/" + GbkBear + ".mp3");
+    }
+    QListWidget* Stories() const { return Catalog()->storyList; }
+    int EntryOf(const QString& path) const {
+        return static_cast<int>(Entries(player->playlist()).indexOf(path));
+    }
+    QPoint EntryCentre(int row) const {
+        return Stories()->visualItemRect(Stories()->item(row)).center();
+    }
+
+    QString folderPath_;
+    QString bearPath_;
+};
+
+TEST_F(LegacyStoryNamesTest, GbkNamesShowAsTheirTextAndTheCommandsReachTheOriginalFiles) {
+    Start();
+    ASSERT_EQ(Tree()->Item(0)->childCount(), 1);
+    const int folder = Tree()->ItemIndex(Tree()->Item(0)->child(0));
+    ASSERT_EQ(Catalog()->ItemPath(folder), folderPath_);
+    EXPECT_EQ(Shown(Tree(), Tree()->ItemText(folder)), U("故事"));
+
+    ClickItem(folder);
+    ASSERT_EQ(Stories()->count(), 2);
+    const int bear = EntryOf(bearPath_);
+    ASSERT_GE(bear, 0);
+    EXPECT_EQ(Shown(Stories(), Stories()->item(bear)->text()),
+              QString::number(bear + 1) + U("、小熊"));
+    // Bytes that are no GB18030 text either are shown as before.
+    const int other = 1 - bear;
+    EXPECT_EQ(Shown(Stories(), Stories()->item(other)->text()), Stories()->item(other)->text());
+
+    QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    EXPECT_EQ(player->mainWindow()->statusLabel->text(), U("正在播放...小熊"));
+    ASSERT_FALSE(media.opened.isEmpty());
+    EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(bearPath_));
+
+    QTest::mouseClick(Stories()->viewport(), Qt::RightButton, {}, EntryCentre(bear));
+    QMenu* menu = Catalog()->contextMenu;
+    WAIT_UNTIL(menu->isVisible(), 5000);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(Catalog()->deleteAction).center());
+    WAIT_UNTIL(!menu->isVisible(), 5000);
+    struct stat info {};
+    EXPECT_NE(::stat(EncodeFileName(bearPath_).constData(), &info), 0) << "the story is deleted";
+    EXPECT_EQ(::stat((EncodeFileName(folderPath_) + "/" + NotGb18030 + ".mp3").constData(), &info),
+              0);
+}
+
+} // namespace
