@@ -2,6 +2,7 @@
 #include "player/media/stream_volume.h"
 #include "player/player.h"
 #include "shared/program_launcher.h"
+#include "shared/qt_translation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
+    InstallQtTranslation(app);
     StreamVolume volume;
     Mpg123Player media(volume);
     SystemProgramLauncher launcher;
