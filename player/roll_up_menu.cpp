@@ -97,7 +97,12 @@ void RollUpMenu::Click(bool onGroup, int item) {
     if (onGroup) {
         rolledUp_ = !rolledUp_;
         keyboardRow_ = GroupRow;
-        TellAssistiveTools(GroupRow, QAccessible::StateChanged);
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent told(this, changed);
+        told.setChild(RollUpMenuAccessible::ChildOfRow(GroupRow));
+        QAccessible::updateAccessibility(&told);
     }
     selected_ = item;
     if (item >= 0) {
