@@ -1,6 +1,7 @@
 #include "player/help_texts.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 // Every line ended by CR LF, the last one too.
@@ -52,32 +53,22 @@ QString InstallationNotes() {
     });
 }
 
-QString SupportContacts() {
-    return Lines({
-        QStringLiteral("通信地址：【待填写：制作者的通信地址】"),
-        QString(),
-        QStringLiteral("邮政编码：【待填写】"),
-        QString(),
-        QStringLiteral("电子邮件：") + MakerMailAddress(),
-        QString(),
-        QStringLiteral("即时通讯：【待填写：技术支持号码】"),
-        QString(),
-        QStringLiteral("支持电话：【待填写：技术支持电话】"),
-        QString(),
-        QStringLiteral("负 责 人：【待填写】"),
-        QString(),
-        QStringLiteral("软件网站：") + MakerSiteAddress(),
-        QString(),
-        QStringLiteral("新版消息：") + MakerForumAddress(),
-    });
-}
-
-QString MakerMailAddress() {
-    return QStringLiteral("kf@example.com");
-}
-QString MakerSiteAddress() {
-    return QStringLiteral("www.example.com");
-}
-QString MakerForumAddress() {
-    return QStringLiteral("www.example.com/forum/");
+QString SupportContacts(const MakerDetails& maker) {
+    const std::pair<const char*, const QString&> details[] = {
+        {"通信地址：", maker.postalAddress}, {"邮政编码：", maker.postalCode},
+        {"电子邮件：", maker.mailAddress},   {"即时通讯：", maker.messenger},
+        {"支持电话：", maker.phone},         {"负 责 人：", maker.person},
+        {"软件网站：", maker.site},          {"新版消息：", maker.newsPage},
+    };
+    QStringList lines;
+    for (const auto& [label, detail] : details) {
+        if (!lines.isEmpty()) {
+            lines << QString();
+        }
+        lines << (detail.isEmpty() ? QString() : QString::fromUtf8(label) + detail);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return Lines(lines);
 }

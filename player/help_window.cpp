@@ -57,7 +57,7 @@ void LineUpUnderLinks(RichEditBox* box) {
 
 } // namespace
 
-HelpWindow::HelpWindow() {
+HelpWindow::HelpWindow(const MakerDetails& maker) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Mirelo设置"));
     setWindowIcon(QIcon(QStringLiteral(":/player/icon.svg")));
@@ -87,19 +87,17 @@ HelpWindow::HelpWindow() {
     helpView->setFrameShape(QFrame::NoFrame);
     helpView->setOpenLinks(false);
     connect(helpView, &QTextBrowser::anchorClicked, this, OpenInBrowser);
-    supportBox = TextPage(page[3], "超级编辑框6", QRect(0, 8, 350, 296), SupportContacts());
+    supportBox = TextPage(page[3], "超级编辑框6", QRect(0, 8, 350, 296), SupportContacts(maker));
     LineUpUnderLinks(supportBox);
-    mailLink =
-        Place<HyperlinkBox>(page[3], "超级链接框3", QRect(60, 88, 88, 24), MakerMailAddress(),
-                            QUrl(QStringLiteral("mailto:") + MakerMailAddress()));
-    siteLink =
-        Place<HyperlinkBox>(page[3], "超级链接框1", QRect(60, 216, 136, 16), MakerSiteAddress(),
-                            QUrl(QStringLiteral("https://") + MakerSiteAddress()));
-    forumLink =
-        Place<HyperlinkBox>(page[3], "超级链接框2", QRect(60, 248, 224, 16), MakerForumAddress(),
-                            QUrl(QStringLiteral("https://") + MakerForumAddress()));
+    mailLink = Place<HyperlinkBox>(page[3], "超级链接框3", QRect(60, 88, 88, 24), maker.mailAddress,
+                                   MailUrl(maker.mailAddress));
+    siteLink = Place<HyperlinkBox>(page[3], "超级链接框1", QRect(60, 216, 136, 16), maker.site,
+                                   WebUrl(maker.site));
+    forumLink = Place<HyperlinkBox>(page[3], "超级链接框2", QRect(60, 248, 224, 16), maker.newsPage,
+                                    WebUrl(maker.newsPage));
     for (HyperlinkBox* link : {mailLink, siteLink, forumLink}) {
         link->setFont(SupportFont(link->font()));
+        link->setHidden(link->text().isEmpty()); // no address of the maker's to open
     }
 
     iconBox = Place<QLabel>(page[4], "图片框2", QRect(48, 88, 40, 40));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/maker_details.h"
+
 #include <QWidget>
 
 class HyperlinkBox;
@@ -13,7 +15,7 @@ class RollUpMenu;
 class HelpWindow : public QWidget {
     Q_OBJECT
   public:
-    HelpWindow();
+    explicit HelpWindow(const MakerDetails& maker = BuiltInMakerDetails());
 
     static constexpr int PageCount = 5;
 

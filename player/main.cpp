@@ -4,6 +4,7 @@
 #include "player/player.h"
 #include "player/termination_signals.h"
 #include "shared/program_launcher.h"
+#include "shared/qt_translation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
+    InstallQtTranslation(app);
     StreamVolume volume;
     Mpg123Player media(volume);
     SystemProgramLauncher launcher;

@@ -1,5 +1,6 @@
 #include "player/main_window.h"
 
+#include "player/image_button.h"
 #include "shared/form_control.h"
 
 #include <QFile>
@@ -15,9 +16,11 @@
 namespace {
 
 // The raised and pressed pictures come from the window's style sheet.
-QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* button = Place<QToolButton>(parent, name, x, y, w, h);
-    button->setFocusPolicy(Qt::NoFocus);
+QToolButton* PlaceImageButton(QWidget* parent, const char* name, const char* role, int x, int y,
+                              int w, int h) {
+    auto* button = new ImageButton(QString::fromUtf8(role), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(x, y, w, h);
     return button;
 }
 
@@ -55,13 +58,15 @@ MainWindow::MainWindow() {
     move(50, 0);
     setStyleSheet(StyleSheet());
 
-    previousButton = ImageButton(this, "图形按钮3", 26, 56, 24, 24);
-    nextButton = ImageButton(this, "图形按钮4", 50, 56, 30, 24);
-    playButton = ImageButton(this, "图形按钮7", 85, 56, 25, 24);
-    stopButton = ImageButton(this, "图形按钮5", 122, 56, 25, 24);
-    catalogButton = ImageButton(this, "图形按钮6", 147, 56, 24, 24);
+    previousButton = PlaceImageButton(this, "图形按钮3", "上一个", 26, 56, 24, 24);
+    nextButton = PlaceImageButton(this, "图形按钮4", "下一个", 50, 56, 30, 24);
+    playButton = PlaceImageButton(this, "图形按钮7", "播放", 85, 56, 25, 24);
+    stopButton = PlaceImageButton(this, "图形按钮5", "停止", 122, 56, 25, 24);
+    catalogButton = PlaceImageButton(this, "图形按钮6", "显示或隐藏目录", 147, 56, 24, 24);
     volumeBar = SliderBar(this, "多功能条2", 184, 32, 100, 30);
+    volumeBar->setAccessibleName(QStringLiteral("音量"));
     positionBar = SliderBar(this, "多功能条1", 184, 80, 259, 0);
+    positionBar->setAccessibleName(QStringLiteral("播放位置"));
     positionBar->setEnabled(false);
     statusLabel = TransparentLabel(this, "透明标签2", "现在没有播放故事......", 192, 52, 176, 24);
     totalTimeLabel = TransparentLabel(this, "透明标签3", "00:00", 390, 53, 60, 24);
@@ -71,6 +76,7 @@ MainWindow::MainWindow() {
     settingsButton = Place<QPushButton>(this, "按钮2", 392, 112, 48, 20);
     settingsButton->setText(QStringLiteral("设置"));
     playlist = Place<QListWidget>(this, "列表框1", 136, 192, 208, 32);
+    playlist->setFocusPolicy(Qt::NoFocus); // out of sight: the keyboard must not get lost in it
     positionTimer = new QTimer(this);
     positionTimer->setObjectName(QStringLiteral("时钟1"));
     unusedTimer = new QTimer(this);

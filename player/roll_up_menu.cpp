@@ -1,8 +1,12 @@
 #include "player/roll_up_menu.h"
 
+#include "player/roll_up_menu_accessible.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 constexpr int GroupHeight = 28;
@@ -20,12 +24,21 @@ const QColor Selected(0xff, 0xd2, 0x3f);
 
 RollUpMenu::RollUpMenu(const QString& group, const QStringList& items, QWidget* parent)
     : QWidget(parent), group_(group), items_(items) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(RollUpMenuAccessible::Create);
+        return true;
+    }();
+    static_cast<void>(accessible);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void RollUpMenu::SetSelectedItem(int item) {
     selected_ = item >= 0 && item < items_.size() ? item : -1;
+    if (selected_ >= 0) {
+        keyboardRow_ = selected_;
+    }
     update();
 }
 
@@ -68,13 +81,88 @@ void RollUpMenu::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(point)) {
         return;
     }
-    if (GroupRect().contains(point)) {
-        rolledUp_ = !rolledUp_;
-    }
-    selected_ = ItemAt(point);
+    Click(GroupRect().contains(point), ItemAt(point));
     hovered_ = selected_;
+}
+
+void RollUpMenu::ClickGroup() {
+    Click(true, -1);
+}
+
+void RollUpMenu::ClickItem(int item) {
+    Click(false, rolledUp_ || item < 0 || item >= items_.size() ? -1 : item);
+}
+
+void RollUpMenu::Click(bool onGroup, int item) {
+    if (onGroup) {
+        rolledUp_ = !rolledUp_;
+        keyboardRow_ = GroupRow;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent told(this, changed);
+        told.setChild(RollUpMenuAccessible::ChildOfRow(GroupRow));
+        QAccessible::updateAccessibility(&told);
+    }
+    selected_ = item;
+    if (item >= 0) {
+        keyboardRow_ = item;
+        TellAssistiveTools(item, QAccessible::Selection);
+    }
     update();
     Q_EMIT clicked();
+}
+
+void RollUpMenu::keyPressEvent(QKeyEvent* event) {
+    const int lastRow = rolledUp_ ? GroupRow : static_cast<int>(items_.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        MoveKeyboardRow(std::max(keyboardRow_ - 1, static_cast<int>(GroupRow)));
+        break;
+    case Qt::Key_Down:
+        MoveKeyboardRow(std::min(keyboardRow_ + 1, lastRow));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        keyboardFocusShown_ = true;
+        if (keyboardRow_ == GroupRow) {
+            ClickGroup();
+        } else {
+            ClickItem(keyboardRow_);
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void RollUpMenu::MoveKeyboardRow(int row) {
+    keyboardFocusShown_ = true;
+    keyboardRow_ = row;
+    TellAssistiveTools(row, QAccessible::Focus);
+    update();
+}
+
+void RollUpMenu::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocusShown_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                          reason == Qt::ShortcutFocusReason;
+    TellAssistiveTools(keyboardRow_, QAccessible::Focus);
+    update();
+}
+
+void RollUpMenu::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    keyboardFocusShown_ = false;
+    update();
+}
+
+void RollUpMenu::TellAssistiveTools(int row, QAccessible::Event event) const {
+    QAccessibleEvent told(const_cast<RollUpMenu*>(this), event);
+    told.setChild(RollUpMenuAccessible::ChildOfRow(row));
+    QAccessible::updateAccessibility(&told);
 }
 
 void RollUpMenu::paintEvent(QPaintEvent*) {
@@ -112,5 +200,12 @@ void RollUpMenu::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box, 6, 6);
         painter.setPen(Ink);
         painter.drawText(box, Qt::AlignCenter, items_[item]);
+    }
+
+    if (hasFocus() && keyboardFocusShown_) {
+        const QRect row = keyboardRow_ == GroupRow ? GroupRect() : ItemRect(keyboardRow_);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Ink, 2, Qt::DotLine));
+        painter.drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), 5, 5);
     }
 }

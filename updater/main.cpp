@@ -1,5 +1,6 @@
 #include "shared/dialogs.h"
 #include "shared/program_launcher.h"
+#include "shared/qt_translation.h"
 #include "updater/transfer_component.h"
 #include "updater/updater.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    InstallQtTranslation(app);
     const std::unique_ptr<ServerCheck> serverCheck = CreateCurlServerCheck();
     MessageBoxDialogs dialogs;
     SystemProgramLauncher launcher;

@@ -1,3 +1,4 @@
+#include "player/help_texts.h"
 #include "player/help_window.h"
 #include "player/hyperlink_box.h"
 #include "player/main_window.h"
@@ -298,21 +299,129 @@ TEST_F(HelpWindowTest, LinksOpenOutsideTheProgram) {
     }
     EXPECT_EQ(browser.opened, QStringList({U("https://www.example.com/more")}));
     EXPECT_EQ(view->source(), page);
+}
 
-    struct Box {
-        const char* name;
+MakerDetails AllDetails() {
+    MakerDetails maker;
+    maker.postalAddress = U("北京市海淀区某路 1 号");
+    maker.postalCode = U("100080");
+    maker.mailAddress = U("kf@example.com");
+    maker.messenger = U("12345678");
+    maker.phone = U("010-12345678");
+    maker.person = U("王老师");
+    maker.site = U("www.example.com");
+    maker.newsPage = U("http://www.example.com/news/");
+    return maker;
+}
+
+QStringList SupportLines(HelpWindow& w) {
+    return w.findChild<RichEditBox*>(U("超级编辑框6"))->Text().split(U("\r\n"));
+}
+
+TEST_F(HelpWindowTest, SupportPageShowsTheMakersDetailsAndItsLinksOpenThem) {
+    UrlRecorder browser;
+    HelpWindow w(AllDetails());
+    w.show();
+    w.pages->setCurrentIndex(3);
+    const QStringList lines = SupportLines(w);
+    const struct {
+        int line;
+        const char* text;
+        const char* box; // the hyperlink box over the line's address, if any
         const char* url;
+    } expected[] = {
+        {0, "通信地址：北京市海淀区某路 1 号", nullptr, nullptr},
+        {2, "邮政编码：100080", nullptr, nullptr},
+        {4, "电子邮件：kf@example.com", "超级链接框3", "mailto:kf@example.com"},
+        {6, "即时通讯：12345678", nullptr, nullptr},
+        {8, "支持电话：010-12345678", nullptr, nullptr},
+        {10, "负 责 人：王老师", nullptr, nullptr},
+        {12, "软件网站：www.example.com", "超级链接框1", "https://www.example.com"},
+        {14, "新版消息：http://www.example.com/news/", "超级链接框2",
+         "http://www.example.com/news/"},
     };
-    const Box boxes[] = {{"超级链接框3", "mailto:kf@example.com"},
-                         {"超级链接框1", "https://www.example.com"},
-                         {"超级链接框2", "https://www.example.com/forum/"}};
-    for (const Box& box : boxes) {
-        SCOPED_TRACE(box.name);
-        browser.opened.clear();
-        ClickMenu(w, menu->ItemRect(3).center());
-        QTest::mouseClick(w->findChild<HyperlinkBox*>(U(box.name)), Qt::LeftButton);
-        EXPECT_EQ(browser.opened, QStringList({U(box.url)}));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.text);
+        ASSERT_GT(lines.size(), e.line);
+        EXPECT_EQ(lines[e.line], U(e.text));
+        if (e.box) {
+            auto* box = w.findChild<HyperlinkBox*>(U(e.box));
+            EXPECT_TRUE(box->isVisible());
+            browser.opened.clear();
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_EQ(browser.opened, QStringList({U(e.url)}));
+        }
     }
+}
+
+TEST_F(HelpWindowTest, SupportPageLeavesOutEveryDetailTheMakerDidNotSet) {
+    struct Case {
+        const char* name;
+        QString MakerDetails::*unset;
+        int line;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"postal address", &MakerDetails::postalAddress, 0, nullptr},
+        {"postal code", &MakerDetails::postalCode, 2, nullptr},
+        {"mail", &MakerDetails::mailAddress, 4, "超级链接框3"},
+        {"messenger", &MakerDetails::messenger, 6, nullptr},
+        {"phone", &MakerDetails::phone, 8, nullptr},
+        {"person", &MakerDetails::person, 10, nullptr},
+        {"site", &MakerDetails::site, 12, "超级链接框1"},
+        {"news page", &MakerDetails::newsPage, 14, "超级链接框2"},
+    };
+    const QStringList all = [] {
+        HelpWindow w(AllDetails());
+        return SupportLines(w);
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakerDetails maker = AllDetails();
+        maker.*c.unset = QString();
+        HelpWindow w(maker);
+        QStringList lines = SupportLines(w);
+        if (lines.size() < all.size()) {
+            lines.resize(all.size()); // the text ends at its last detail
+        }
+        // The detail's line is empty, label and all; every other line stays in its place, under
+        // its hyperlink box.
+        for (int k = 0; k < all.size(); ++k) {
+            EXPECT_EQ(lines[k], k == c.line ? QString() : all[k]) << k;
+        }
+        for (const char* box : {"超级链接框3", "超级链接框1", "超级链接框2"}) {
+            const bool left = c.box && QByteArray(box) == c.box;
+            EXPECT_EQ(w.findChild<HyperlinkBox*>(U(box))->isHidden(), left) << box;
+        }
+    }
+
+    HelpWindow none{MakerDetails()};
+    EXPECT_TRUE(none.findChild<RichEditBox*>(U("超级编辑框6"))->Text().trimmed().isEmpty());
+    for (const char* box : {"超级链接框3", "超级链接框1", "超级链接框2"}) {
+        EXPECT_TRUE(none.findChild<HyperlinkBox*>(U(box))->isHidden()) << box;
+    }
+}
+
+TEST_F(HelpWindowTest, SupportPageOfTheBuildShowsNoPlaceholder) {
+    HelpWindow* w = ClickSettings();
+    const QString text = w->findChild<RichEditBox*>(U("超级编辑框6"))->Text();
+    EXPECT_FALSE(text.contains(U("待填写"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(U("【"))) << text.toStdString();
+}
+
+// The help page that the installation lays out beside the programs.
+TEST_F(HelpWindowTest, ShippedHelpPageTellsWhatAClickOnAFolderDoesAndAsksNoTrailingSlash) {
+    QFile shipped(QStringLiteral(MIRELO_TEST_SOURCE_DIR "/../player/resources/help.htm"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    run.Write(U("help.htm"), shipped.readAll());
+    HelpWindow* w = ClickSettings();
+    ClickMenu(w, w->menu->ItemRect(2).center());
+    const QString page = w->helpView->toPlainText();
+
+    EXPECT_FALSE(page.contains(U("必须以“/”结尾"))) << "the updater adds a missing \"/\"";
+    // A first click on a folder lists its stories; on an expanded folder's own row it does not.
+    EXPECT_TRUE(page.contains(U("单击一个还没有展开的文件夹，右边就列出其中的故事")));
+    EXPECT_TRUE(page.contains(U("再单击这个已经展开的文件夹本身，右边不再列出它的故事")));
 }
 
 } // namespace

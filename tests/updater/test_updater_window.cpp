@@ -1,6 +1,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMovie>
@@ -65,6 +66,26 @@ TEST_F(UpdaterTest, WindowHasTheWholeForm) {
     }
     // The transparent label lies over the bar.
     EXPECT_GT(w->children().indexOf(Control<QLabel>("透明标签1")), w->children().indexOf(bar));
+}
+
+TEST_F(UpdaterTest, ButtonsHaveAccessibleNamesAndTabReachesThem) {
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    const struct {
+        const char* button;
+        const char* name;
+    } cases[] = {{"下载", "升级"}, {"按钮1", "取消"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = Control<QPushButton>(c.button);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+    }
+    Control<QPushButton>("下载")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("按钮1"));
 }
 
 TEST_F(UpdaterTest, AnimationStandsStillOnThePictureBox) {
