@@ -11,6 +11,7 @@ namespace {
 
 constexpr qsizetype MaxVersionLength = 32;
 constexpr qsizetype EntryKeyDigits = 5; // MaxUpdateEntries has five
+constexpr QChar ByteOrderMark(0xFEFF);
 
 bool Same(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -57,7 +58,11 @@ UpdateList ReadUpdateList(const QString& path) {
         return list;
     }
     list.found = true;
-    const QString text = DecodeLegacyText(bytes);
+    // Decoded as IniRead decodes: the whole file is UTF-8 or GB18030, and in UTF-8 a byte order
+    // mark is dropped at the start of any line. Neither encoding has "\n" inside a character,
+    // so decoding the whole text and then cutting it into lines gives the same lines.
+    const bool utf8 = IsValidUtf8(bytes);
+    const QString text = utf8 ? QString::fromUtf8(bytes) : DecodeGb18030(bytes);
     // As IniRead: the first section of a name counts, and in it the first line of a key.
     Section in = Section::Other;
     bool versionSectionSeen = false;
@@ -70,8 +75,12 @@ UpdateList ReadUpdateList(const QString& path) {
         if (end < 0) {
             end = text.size();
         }
-        const QStringView line = QStringView(text).mid(start, end - start).trimmed();
+        QStringView line = QStringView(text).mid(start, end - start);
         start = end + 1;
+        if (utf8 && line.startsWith(ByteOrderMark)) {
+            line = line.mid(1);
+        }
+        line = line.trimmed();
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             const QStringView name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();

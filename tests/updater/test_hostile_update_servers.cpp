@@ -252,9 +252,9 @@ TEST_F(HostileServerTest, ListsThatCannotBeUsedFetchAndRecordNothing) {
         QString base;
     } cases[] = {
         {"StaleListsOfThisAndAnotherInstallation", QByteArray(), QString()},
-        {"HugeVersion", "[upver]\r\nver=" + QByteArray(20 << 20, '7') + "\r\n" + entries,
+        {"HugeVersion", "[upver]\r\nver=2." + QByteArray(20 << 20, '7') + "\r\n" + entries,
          QString()},
-        {"MegabyteVersion", "[upver]\r\nver=" + QByteArray(1 << 20, '7') + "\r\n" + entries,
+        {"MegabyteVersion", "[upver]\r\nver=2." + QByteArray(1 << 20, '7') + "\r\n" + entries,
          QString()},
         {"VersionThatIsNoPlainNumber", "[upver]\r\nver=2;rm -rf\r\n" + entries, QString()},
         {"JustOverFourMegabytes", good,
