@@ -61,7 +61,7 @@ UpdateList ReadUpdateList(const QString& path) {
     // Decoded as IniRead decodes: the whole file is UTF-8 or GB18030, and in UTF-8 a byte order
     // mark is dropped at the start of any line. Neither encoding has "\n" inside a character,
     // so decoding the whole text and then cutting it into lines gives the same lines.
-    const bool utf8 = IsValidUtf8(bytes);
+    const bool utf8 = IsUtf8Text(bytes);
     const QString text = utf8 ? QString::fromUtf8(bytes) : DecodeGb18030(bytes);
     // As IniRead: the first section of a name counts, and in it the first line of a key.
     Section in = Section::Other;
