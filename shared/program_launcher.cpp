@@ -20,28 +20,26 @@ QStringList SearchFolders() {
     return folders;
 }
 
-QString FindIn(const QStringList& folders, const QString& name) {
-    for (const QString& folder : folders) {
-        const QFileInfo info(folder + QLatin1Char('/') + name);
-        if (info.isFile() && info.isExecutable()) {
-            return info.absoluteFilePath();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 QString ResolveProgram(const QString& bareName) {
     if (bareName.isEmpty() || bareName.contains(QLatin1Char('/'))) {
         return {};
     }
-    const QStringList folders = SearchFolders();
-    QString found = FindIn(folders, bareName);
-    if (found.isEmpty() && bareName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
-        found = FindIn(folders, bareName.chopped(4));
+    QStringList names{bareName};
+    if (bareName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        names << bareName.chopped(4);
     }
-    return found;
+    // Folder by folder, so that the run directory's program under either name comes first.
+    for (const QString& folder : SearchFolders()) {
+        for (const QString& name : names) {
+            const QFileInfo info(folder + QLatin1Char('/') + name);
+            if (info.isFile() && info.isExecutable()) {
+                return info.absoluteFilePath();
+            }
+        }
+    }
+    return {};
 }
 
 void SystemProgramLauncher::Start(const QString& bareName) {

@@ -10,8 +10,9 @@ class ProgramLauncher {
 };
 
 // Looks in the run directory first, then in the folders of PATH, never in the current folder.
-// A trailing ".exe" is dropped when no file of the exact name exists, so "Mirelo.exe" starts
-// Mirelo. A start that fails does nothing visible.
+// In each folder the exact name comes first, then the name without a trailing ".exe", so
+// "Mirelo.exe" starts the run directory's Mirelo before any program on PATH. A start that
+// fails does nothing visible.
 class SystemProgramLauncher : public ProgramLauncher {
   public:
     void Start(const QString& bareName) override;

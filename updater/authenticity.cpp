@@ -90,7 +90,7 @@ const unsigned char* Bytes(const QByteArray& bytes, qsizetype offset = 0) {
 } // namespace
 
 bool VerifyMinisignSignature(const QString& filePath, const QString& signaturePath,
-                             const QString& publicKey) {
+                             const QString& publicKey, const QByteArray& trustedComment) {
     if (sodium_init() < 0) {
         return false;
     }
@@ -113,5 +113,11 @@ bool VerifyMinisignSignature(const QString& filePath, const QString& signaturePa
     }
     const QByteArray global = rawSignature + sig.trustedComment;
     return crypto_sign_verify_detached(Bytes(sig.globalSignature), Bytes(global),
-                                       static_cast<unsigned long long>(global.size()), rawKey) == 0;
+                                       static_cast<unsigned long long>(global.size()),
+                                       rawKey) == 0 &&
+           sig.trustedComment == trustedComment;
+}
+
+QByteArray PostUpdateTrustedComment(const QString& listVersion) {
+    return QByteArrayLiteral("file:updata.exe ver:") + listVersion.toUtf8();
 }

@@ -160,7 +160,8 @@ class Download {
         if (!file_.isOpen() && !(IsSuccess(CurlResponseCode(curl_)) && OpenWorkingFile())) {
             return false;
         }
-        if (received_ + static_cast<qint64>(length) > maxBodyBytes ||
+        const qint64 limit = limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : maxBodyBytes;
+        if (received_ + static_cast<qint64>(length) > limit ||
             file_.write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
             return false;
         }

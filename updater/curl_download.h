@@ -31,6 +31,7 @@ struct DownloadLimits {
     long answerTimeoutMs = 0;  // from the start until the answer begins; 0: none
     long stallTimeoutMs = 0;   // between two pieces of the answer; 0: none
     long bufferSize = 0;       // smallest receive buffer in bytes
+    qint64 maxBodyBytes = 0;   // a longer body fails the download; 0: none of ours
 };
 
 // Fetches url into target on the calling thread through a working file beside the target,

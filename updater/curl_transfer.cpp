@@ -8,6 +8,8 @@
 //   url        http or https only, also after redirects (at most five); any other scheme
 //              fails before anything is written.
 //   localFile  the target; the body goes to localFile + ".part" first.
+//   option6    ListTransferKind (the update list): a body longer than MaxListTransferBytes
+//              fails the transfer.
 //   option8    connect time-out in milliseconds.
 //   option9    stall time-out in milliseconds: once the answer has begun, a pause of the
 //              server this long ends the transfer.
@@ -20,7 +22,7 @@
 //   userName, password  a login for servers of protocols that carry one; this component
 //              speaks http and https only, so they are never sent (and never logged).
 //   A value of 0 or less for a time-out means no limit of ours.
-// The other fields (option1, option6, option7, option11, option13, option14, text16,
+// The other fields (option1, option7, option11, option13, option14, text16,
 // option17, extensionList, text19, text20) keep their values for the record's callers and
 // mean nothing here.
 namespace {
@@ -29,7 +31,8 @@ DownloadLimits LimitsOf(const TransferParams& params) {
     return {.connectTimeoutMs = params.option8,
             .answerTimeoutMs = params.option10,
             .stallTimeoutMs = params.option9,
-            .bufferSize = params.option12};
+            .bufferSize = params.option12,
+            .maxBodyBytes = params.option6 == ListTransferKind ? MaxListTransferBytes : 0};
 }
 
 class CurlTransfer final : public TransferComponent {

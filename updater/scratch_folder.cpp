@@ -1,14 +1,24 @@
 #include "updater/scratch_folder.h"
 
+#include "shared/run_directory.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+namespace {
+constexpr qsizetype FolderNameLength = 32;
+} // namespace
+
 QString ScratchFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // A folder per run directory, named by its path: two installations never share a list.
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(RunDirectory()), QCryptographicHash::Sha256);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                     QLatin1Char('/') + QString::fromLatin1(hash.toHex().left(FolderNameLength)) +
+                     QLatin1Char('/');
     QDir().mkpath(folder);
-    if (!folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
     return folder;
 }
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The user's cache folder, created when missing, with a trailing "/".
+// The run directory's own folder below the user's cache folder, created when missing, with a
+// trailing "/".
 QString ScratchFolder();
 // Where the downloaded update list is kept.
 QString ListFilePath();

@@ -15,6 +15,11 @@ enum TransferEvent : int32_t {
     TransferEventQuery = 18,    // answered 2
 };
 
+// option6 of a transfer that fetches the update list, a text, rather than a file.
+inline constexpr int32_t ListTransferKind = 12;
+// The largest body that such a transfer takes; a longer one fails the transfer.
+inline constexpr qint64 MaxListTransferBytes = 4 * 1024 * 1024;
+
 // The one parameter record of the updater's transfers. The numbered options keep their
 // numbers; what each means to this component is documented in curl_transfer.cpp.
 struct TransferParams {

@@ -1,16 +1,12 @@
 #include "shared/dialogs.h"
 #include "shared/form_timer.h"
-#include "shared/ini_file.h"
-#include "shared/installed_version.h"
-#include "shared/text_helpers.h"
 #include "updater/scratch_folder.h"
 #include "updater/transfer_component.h"
 #include "updater/updater.h"
 #include "updater/updater_settings.h"
 #include "updater/updater_window.h"
-#include "updater/version_decision.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -34,6 +30,8 @@ bool Updater::CheckServer(const QString& address) {
 }
 
 void Updater::StartListDownload() {
+    // A list left from before must never stand in for one that this download fails to bring.
+    QFile::remove(ListFilePath());
     window_->statusLabel->setText(QStringLiteral("正在查询升级文件....."));
     SetTransferFields(BaseAddress() + QStringLiteral("updata/zqupdata.txt"), 12, ListFilePath());
     state.transferObject->StartTransfer(state.transferParams);
@@ -82,48 +80,4 @@ int32_t Updater::OnTransferEvent(int32_t code, int32_t, int32_t value, int32_t, 
     default:
         return 0;
     }
-}
-
-void Updater::OnListTick() {
-    const bool listFound = QFileInfo::exists(ListFilePath());
-    if (state.transferFinished != 1) {
-        return;
-    }
-    SetTimerInterval(*window_->listTimer, 0);
-    if (listFound) {
-        ProcessUpdateList();
-    } else {
-        ShowMessage(QStringLiteral("查询升级信息失败！"));
-    }
-}
-
-void Updater::ProcessUpdateList() {
-    window_->statusLabel->setText(QStringLiteral("正在获取升级数据....."));
-    ReadVersions();
-    if (!ListIsNewer(state.remoteVersion, state.localVersion)) {
-        ShowMessage(QStringLiteral("您当前使用的已经是最新版本，无需升级！\r\n"
-                                   "以后的升级消息请留意我们的论坛。"),
-                    QStringLiteral("升级信息"));
-        return;
-    }
-    // One read of the list for all its entries, so a large list cannot stall the window.
-    const IniSnapshot list(ListFilePath());
-    const int count = EntryCount(list.Value(QStringLiteral("Upver"), QStringLiteral("Quantity")));
-    for (int i = 1; i <= count; ++i) {
-        state.updateQueue.append(
-            list.Value(QStringLiteral("uptest"), QStringLiteral("Upweb") + IntToText(i)));
-        window_->statusLabel->setText(QStringLiteral("获取升级文件成功....."));
-    }
-    StartQueue();
-}
-
-void Updater::ReadVersions() {
-    const QString list = ListFilePath();
-    if (QFileInfo::exists(list)) {
-        state.remoteVersion =
-            TextToReal(IniRead(list, QStringLiteral("upver"), QStringLiteral("ver")));
-    } else {
-        StartListDownload();
-    }
-    state.localVersion = TextToReal(ReadInstalledVersion());
 }

@@ -1,6 +1,5 @@
 #include "shared/dialogs.h"
 #include "shared/form_timer.h"
-#include "shared/ini_file.h"
 #include "shared/installed_version.h"
 #include "shared/program_launcher.h"
 #include "shared/run_directory.h"
@@ -10,6 +9,7 @@
 #include "updater/scratch_folder.h"
 #include "updater/transfer_component.h"
 #include "updater/update_entry.h"
+#include "updater/update_list.h"
 #include "updater/updater.h"
 #include "updater/updater_settings.h"
 #include "updater/updater_window.h"
@@ -38,11 +38,12 @@ bool HasUpdataFolder() {
 }
 
 // Downloads never carry the execute permission; only a program that passed the check gets it.
-bool PreparePostUpdateProgram() {
+// It passes only when signed for the version of this update's list.
+bool PreparePostUpdateProgram(const QString& listVersion) {
     const QString program = RunPath(PostUpdateProgram);
-    if (!QFileInfo(program).isFile() ||
+    if (listVersion.isEmpty() || !QFileInfo(program).isFile() ||
         !VerifyMinisignSignature(program, program + QStringLiteral(".minisig"),
-                                 AuthenticityPublicKey())) {
+                                 AuthenticityPublicKey(), PostUpdateTrustedComment(listVersion))) {
         return false;
     }
     QFile file(program);
@@ -92,19 +93,22 @@ void Updater::FinishUpdate() {
     }
     w->upgradeButton->setEnabled(true);
     const QString list = ListFilePath();
-    // A list that has gone leaves no version to record; the installed one stays.
-    if (QFileInfo::exists(list)) {
-        const QString version = IniRead(list, QStringLiteral("upver"), QStringLiteral("ver"));
-        WriteInstalledVersion(version);
-        QFile::remove(list);
+    // A list that has gone, or whose version is no plain number, leaves no version to record;
+    // the installed one stays.
+    const UpdateList finished = ReadUpdateList(list);
+    state.postUpdateVersion = finished.Usable() ? finished.version : QString();
+    if (finished.Usable()) {
+        WriteInstalledVersion(finished.version);
     }
+    QFile::remove(list);
     ShowMessage(QStringLiteral("升级数据已经全部下载完成！\r\n"
                                "以后的升级消息请留意我们的论坛。"));
     RestartPrograms();
 }
 
 void Updater::RestartPrograms() {
-    const bool startPostUpdate = HasUpdataFolder() && PreparePostUpdateProgram();
+    const bool startPostUpdate =
+        HasUpdataFolder() && PreparePostUpdateProgram(state.postUpdateVersion);
     launcher_.Start(startPostUpdate ? PostUpdateProgram : QStringLiteral("Mirelo.exe"));
     DestroyWindow();
 }

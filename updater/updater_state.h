@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updater/transfer_component.h"
+#include "updater/update_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,4 +22,6 @@ struct UpdaterState {
     QString currentUrl;
     double remoteVersion = 0.0;
     double localVersion = 0.0;
+    UpdateList updateList;     // the update list as the list timer last read it
+    QString postUpdateVersion; // the list version that the post-update program must be signed for
 };

@@ -84,10 +84,12 @@ class UpdaterTest(unittest.TestCase):
             f"[Authenticity]\nPublicKey={public_key}\n").encode())
         return secret
 
-    def signature(self, secret, data):
+    def signature(self, secret, data, version):
+        """A signature as the maker makes it for the list of that version."""
         path = os.path.join(self.work, "to-sign")
         installation.write_file(path, data)
-        subprocess.run(["minisign", "-S", "-s", secret, "-m", path], check=True,
+        subprocess.run(["minisign", "-S", "-s", secret, "-t", f"file:updata.exe ver:{version}",
+                        "-m", path], check=True,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=30)
         with open(path + ".minisig", "rb") as f:
             return f.read()
@@ -153,10 +155,11 @@ class UpdaterTest(unittest.TestCase):
         secret = self.signing_key()
         program_text = f"#!/bin/sh\nprintf 'updata.exe\\n' >> '{self.record}'\n".encode()
         cases = [
-            ("signed by the maker", program_text, ["updata.exe"]),
-            ("changed after signing", program_text + b"# changed\n", ["Mirelo"]),
+            ("signed by the maker", program_text, "3", ["updata.exe"]),
+            ("changed after signing", program_text + b"# changed\n", "3", ["Mirelo"]),
+            ("signed for an older list", program_text, "2", ["Mirelo"]),
         ]
-        for what, served_program, started in cases:
+        for what, served_program, signed_for, started in cases:
             with self.subTest(what):
                 for name in ("updata.exe", "updata.exe.minisig"):
                     if os.path.exists(os.path.join(self.run_dir, name)):
@@ -166,7 +169,7 @@ class UpdaterTest(unittest.TestCase):
                     ("updata", "升级说明", "post/readme.txt", b"read me"),
                     ("", "升级程序", "post/updata.exe", served_program),
                     ("", "升级程序签名", "post/updata.exe.minisig",
-                     self.signature(secret, program_text)),
+                     self.signature(secret, program_text, signed_for)),
                 ])
 
                 program, window = self.start_updater()

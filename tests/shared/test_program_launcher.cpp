@@ -48,4 +48,20 @@ TEST(ResolveProgram, DropsExeOnlyWhenNoFileOfTheExactNameExists) {
     EXPECT_EQ(ResolveProgram("updata.exe"), QString());
 }
 
+// The run directory's program under either of its names comes before any program on PATH.
+TEST(ResolveProgram, TheRunDirectoryWinsUnderBothNamesOverPath) {
+    TempRunDir run;
+    QTemporaryDir elsewhere;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", elsewhere.path().toUtf8() + ":" + oldPath);
+    MakeProgram(elsewhere.path() + "/Mirelo.exe");
+    MakeProgram(elsewhere.path() + "/Mirelo");
+    const QString mirelo = MakeProgram(run.File("Mirelo"));
+    EXPECT_EQ(ResolveProgram("Mirelo.exe"), mirelo);
+    EXPECT_EQ(ResolveProgram("Mirelo"), mirelo);
+    QFile::remove(mirelo);
+    EXPECT_EQ(ResolveProgram("Mirelo.exe"), elsewhere.path() + "/Mirelo.exe");
+    qputenv("PATH", oldPath);
+}
+
 } // namespace

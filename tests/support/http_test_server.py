@@ -21,6 +21,8 @@ Routes (sizes in bytes; generated bodies are pattern_bytes):
   /endless                     a body without length that never ends
   /reset?sent=M                announces more than it sends, sends M bytes, then resets
   /silent                      accepts the request and never answers
+  /padded/N/PATH               the file PATH of FOLDER followed by N bytes of empty lines
+                               (CR LF), with Content-Length; a PATH that is no file: 200, empty
   anything else                a file or folder listing of FOLDER, as http.server does
 """
 
@@ -184,6 +186,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def route_silent(self, parts, query):
         time.sleep(STALL_SECONDS)
         self.close_connection = True
+
+    def route_padded(self, parts, query):
+        padding = int(parts[0]) if parts and parts[0].isdigit() else 0
+        path = os.path.join(self.directory, *parts[1:])
+        body = b""
+        if len(parts) > 1 and os.path.isfile(path):
+            with open(path, "rb") as f:
+                body = f.read()
+        if not self.head(200, len(body) + padding):
+            return
+        self.wfile.write(body)
+        lines = b"\r\n" * (32 * 1024)
+        while padding > 0:
+            piece = lines[:min(len(lines), padding)]
+            self.wfile.write(piece)
+            padding -= len(piece)
 
     def send_pattern(self, size):
         step = 64 * 1024

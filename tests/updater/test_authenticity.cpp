@@ -18,10 +18,15 @@ class Authenticity : public ::testing::Test {
         file.write(bytes);
         return path;
     }
-    bool Verify(const QByteArray& signatureFile, const QString& key) {
+    bool Verify(const QByteArray& signatureFile, const QString& key,
+                const QString& listVersion = QStringLiteral("1.10")) {
         const QString program = Write("updata.exe", programBytes);
         Write("updata.exe.minisig", signatureFile);
-        return VerifyMinisignSignature(program, program + ".minisig", key);
+        return VerifyMinisignSignature(program, program + ".minisig", key,
+                                       PostUpdateTrustedComment(listVersion));
+    }
+    QByteArray Signed(const QByteArray& trustedComment) const {
+        return maker.Signature(programBytes, "ED", trustedComment);
     }
 
     QTemporaryDir dir;
@@ -29,20 +34,21 @@ class Authenticity : public ::testing::Test {
     QByteArray programBytes = "#!/bin/sh\necho post-update\n";
 };
 
+const QByteArray Comment = "file:updata.exe ver:1.10";
+
 TEST_F(Authenticity, OnlyAGoodPrehashedSignatureOfTheTrustedKeyPasses) {
     const MakerKey stranger;
     MakerKey sameIdOtherKey;
     sameIdOtherKey.keyId = maker.keyId;
-    QByteArray otherId = maker.Signature(programBytes);
-    otherId.replace(maker.Signature(programBytes).split('\n')[1],
-                    ("ED" + QByteArray::fromHex("fedcba9876543210") +
-                     QByteArray::fromBase64(maker.Signature(programBytes).split('\n')[1]).mid(10))
-                        .toBase64());
-    QByteArray editedComment = maker.Signature(programBytes);
+    const QByteArray good = Signed(Comment);
+    QByteArray otherId = good;
+    otherId.replace(good.split('\n')[1], ("ED" + QByteArray::fromHex("fedcba9876543210") +
+                                          QByteArray::fromBase64(good.split('\n')[1]).mid(10))
+                                             .toBase64());
+    QByteArray editedComment = good;
     editedComment.replace("file:updata.exe", "file:other.exe");
-    QByteArray crlf = maker.Signature(programBytes);
+    QByteArray crlf = good;
     crlf.replace("\n", "\r\n");
-    const QByteArray good = maker.Signature(programBytes);
 
     const struct {
         const char* what;
@@ -54,11 +60,14 @@ TEST_F(Authenticity, OnlyAGoodPrehashedSignatureOfTheTrustedKeyPasses) {
         {"good, written with CR LF", crlf, maker.PublicKeyText(), true},
         {"good, key given as its whole file", good,
          "untrusted comment: minisign public key\n" + maker.PublicKeyText(), true},
-        {"legacy algorithm", maker.Signature(programBytes, "Ed"), maker.PublicKeyText(), false},
-        {"another file", maker.Signature(programBytes + "x"), maker.PublicKeyText(), false},
-        {"another key", stranger.Signature(programBytes), maker.PublicKeyText(), false},
-        {"same key id, another key", sameIdOtherKey.Signature(programBytes), maker.PublicKeyText(),
+        {"legacy algorithm", maker.Signature(programBytes, "Ed", Comment), maker.PublicKeyText(),
          false},
+        {"another file", maker.Signature(programBytes + "x", "ED", Comment), maker.PublicKeyText(),
+         false},
+        {"another key", stranger.Signature(programBytes, "ED", Comment), maker.PublicKeyText(),
+         false},
+        {"same key id, another key", sameIdOtherKey.Signature(programBytes, "ED", Comment),
+         maker.PublicKeyText(), false},
         {"key id differs", otherId, maker.PublicKeyText(), false},
         {"trusted comment changed", editedComment, maker.PublicKeyText(), false},
         {"no key", good, QString(), false},
@@ -73,13 +82,44 @@ TEST_F(Authenticity, OnlyAGoodPrehashedSignatureOfTheTrustedKeyPasses) {
     }
 }
 
+// A good signature of an older program is no use to a server that wants to roll it back: the
+// trusted comment names the list version the program belongs to, and nothing else.
+TEST_F(Authenticity, TheTrustedCommentMustNameTheListVersionExactly) {
+    const struct {
+        QByteArray comment;
+        const char* listVersion;
+        bool passes;
+    } cases[] = {
+        {"file:updata.exe ver:1.10", "1.10", true},
+        {"file:updata.exe ver:3", "3", true},
+        {"file:updata.exe ver:1.09", "1.10", false},
+        {"file:updata.exe ver:1.1", "1.10", false},
+        {"file:updata.exe ver:1.10", "1.1", false},
+        {"file:updata.exe ver:1.10 ", "1.10", false},
+        {"file:updata.exe ver:1.10\thashed", "1.10", false},
+        {"timestamp:1\tfile:updata.exe", "1.10", false},
+        {"timestamp:1\tfile:updata.exe ver:1.10", "1.10", false},
+        {"file:UPDATA.EXE ver:1.10", "1.10", false},
+        {"", "1.10", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            Verify(Signed(c.comment), maker.PublicKeyText(), QString::fromLatin1(c.listVersion)),
+            c.passes)
+            << c.comment.toStdString() << " for list version " << c.listVersion;
+    }
+}
+
 TEST_F(Authenticity, MissingFilesFail) {
+    const QByteArray comment = PostUpdateTrustedComment("1.10");
     const QString program = Write("updata.exe", programBytes);
-    EXPECT_FALSE(VerifyMinisignSignature(program, program + ".minisig", maker.PublicKeyText()));
-    Write("updata.exe.minisig", maker.Signature(programBytes));
+    EXPECT_FALSE(
+        VerifyMinisignSignature(program, program + ".minisig", maker.PublicKeyText(), comment));
+    Write("updata.exe.minisig", Signed(Comment));
     EXPECT_FALSE(VerifyMinisignSignature(dir.filePath("gone.exe"), program + ".minisig",
-                                         maker.PublicKeyText()));
-    EXPECT_TRUE(VerifyMinisignSignature(program, program + ".minisig", maker.PublicKeyText()));
+                                         maker.PublicKeyText(), comment));
+    EXPECT_TRUE(
+        VerifyMinisignSignature(program, program + ".minisig", maker.PublicKeyText(), comment));
 }
 
 TEST_F(Authenticity, SignatureOfTheStandardToolPasses) {
@@ -90,8 +130,9 @@ TEST_F(Authenticity, SignatureOfTheStandardToolPasses) {
     const QString program = Write("updata.exe", programBytes);
     const QString pub = dir.filePath("maker.pub");
     const QString sec = dir.filePath("maker.key");
-    for (const QStringList& args : {QStringList{"-G", "-W", "-p", pub, "-s", sec},
-                                    QStringList{"-S", "-s", sec, "-m", program}}) {
+    for (const QStringList& args :
+         {QStringList{"-G", "-W", "-p", pub, "-s", sec},
+          QStringList{"-S", "-s", sec, "-t", "file:updata.exe ver:1.10", "-m", program}}) {
         QProcess run;
         run.start(tool, args);
         ASSERT_TRUE(run.waitForFinished(30000));
@@ -100,9 +141,12 @@ TEST_F(Authenticity, SignatureOfTheStandardToolPasses) {
     QFile keyFile(pub);
     ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
     const QString key = QString::fromLatin1(keyFile.readAll().split('\n').value(1));
-    EXPECT_TRUE(VerifyMinisignSignature(program, program + ".minisig", key));
+    const QByteArray comment = PostUpdateTrustedComment("1.10");
+    EXPECT_TRUE(VerifyMinisignSignature(program, program + ".minisig", key, comment));
+    EXPECT_FALSE(VerifyMinisignSignature(program, program + ".minisig", key,
+                                         PostUpdateTrustedComment("1.11")));
     Write("updata.exe", programBytes + "# changed\n");
-    EXPECT_FALSE(VerifyMinisignSignature(program, program + ".minisig", key));
+    EXPECT_FALSE(VerifyMinisignSignature(program, program + ".minisig", key, comment));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The whole updater, with its real transfers and server check, against servers that misbehave:
 // it never crashes or hangs, keeps every story file it had, and can always be cancelled.
+#include "shared/run_directory.h"
 #include "shared/settings.h"
 #include "tests/support/curl_test_environment.h"
 #include "tests/support/local_http_server.h"
@@ -18,6 +19,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace {
 
 constexpr int WaitMs = 60000;
+constexpr int MaxListBytes = 4 << 20;
 const QString ListFailed = QStringLiteral("查询升级信息失败！");
 const QString NoNetwork = QStringLiteral("你没有连接网络或者网络故障！");
 const QString CloseWhileDownloading =
@@ -182,29 +184,38 @@ TEST_F(HostileServerTest, TheUserCanCancelAnEntryThatNeverEnds) {
     ExpectNothingLost();
 }
 
-// Lists far beyond what a maker writes: the update still runs to its end.
+// Lists far beyond what a maker writes, up to the largest list the updater takes: the update
+// still runs to its end.
 TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
-    const QByteArray megabyte(1 << 20, 'x');
-    QByteArray tenMegabytes = "[junk]\r\n";
-    for (int i = 0; tenMegabytes.size() < 10 * (1 << 20); ++i) {
-        tenMegabytes += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'v') + "\r\n";
+    // Five such lines stay below the bound of the list.
+    const QByteArray longLine(800 << 10, 'x');
+    const QByteArray head = List("1", {Entry("stories|新", "files/new.mp3")});
+    QByteArray nearlyFourMegabytes = head + "[junk]\r\n";
+    while (nearlyFourMegabytes.size() < MaxListBytes - 200) {
+        nearlyFourMegabytes += "key=" + QByteArray(94, 'v') + "\r\n";
     }
     const QByteArray noEncoding = "\xff\xfe\x80\x81\x30\xff";
     const struct {
         const char* name;
         QByteArray list;
+        QString base;
     } cases[] = {
-        {"TenMegabytes", List("1", {Entry("stories|新", "files/new.mp3")}) + tenMegabytes},
-        {"MegabyteLines", List("4", {"stories|" + megabyte + Entry("", "files/new.mp3"),
-                                     "stories|长*http://127.0.0.1:1/d/" + megabyte, megabyte,
-                                     Entry("stories|" + megabyte, "files/new.mp3")}) +
-                              "junk=" + megabyte + "\r\n"},
+        {"NearlyFourMegabytes", nearlyFourMegabytes, QString()},
+        {"FourMegabytesOfEmptyLines", head,
+         QStringLiteral("padded/%1/").arg(MaxListBytes - head.size())},
+        {"LongLines",
+         List("4", {"stories|" + longLine + Entry("", "files/new.mp3"),
+                    "stories|长*http://127.0.0.1:1/d/" + longLine, longLine,
+                    Entry("stories|" + longLine, "files/new.mp3")}) +
+             "junk=" + longLine + "\r\n",
+         QString()},
         {"NeitherUtf8NorGbk",
          List("3",
               {Entry("stories" + noEncoding + "|" + noEncoding, "files/new.mp3"),
                noEncoding + "|" + noEncoding + "*" + server.Url("files/").toUtf8() + noEncoding,
                noEncoding}) +
-             "[" + noEncoding + "]\r\n" + noEncoding + "=" + noEncoding + "\r\n"},
+             "[" + noEncoding + "]\r\n" + noEncoding + "=" + noEncoding + "\r\n",
+         QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +224,7 @@ TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
         launcher.started.clear();
         run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
         QFile::remove(run.File("stories/new.mp3"));
-        UseBase(QString());
+        UseBase(c.base);
         ServeList(c.list);
         Click("下载");
         WAIT_UNTIL(WindowGone(), WaitMs);
@@ -226,6 +237,58 @@ TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
         updater->ExitCleanup();
         ExpectNothingLost();
     }
+}
+
+// A list that this run did not fetch, a version that is no plain number and a list beyond
+// four megabytes are never acted on: nothing is fetched or recorded, and the updater is ready
+// for another click.
+TEST_F(HostileServerTest, ListsThatCannotBeUsedFetchAndRecordNothing) {
+    const QByteArray entries =
+        "Quantity=1\r\n[uptest]\r\nUpweb1=" + Entry("stories|新", "files/new.mp3") + "\r\n";
+    const QByteArray good = "[upver]\r\nver=2\r\n" + entries;
+    const struct {
+        const char* name;
+        QByteArray served; // empty: the server has no list
+        QString base;
+    } cases[] = {
+        {"StaleListsOfThisAndAnotherInstallation", QByteArray(), QString()},
+        {"HugeVersion", "[upver]\r\nver=2." + QByteArray(20 << 20, '7') + "\r\n" + entries,
+         QString()},
+        {"MegabyteVersion", "[upver]\r\nver=2." + QByteArray(1 << 20, '7') + "\r\n" + entries,
+         QString()},
+        {"VersionThatIsNoPlainNumber", "[upver]\r\nver=2;rm -rf\r\n" + entries, QString()},
+        {"JustOverFourMegabytes", good,
+         QStringLiteral("padded/%1/").arg(MaxListBytes + 1 - good.size())},
+        {"HundredMegabytesOfEmptyLines", good, QStringLiteral("padded/%1/").arg(100 << 20)},
+    };
+    TempRunDir other;
+    SetRunDirectory(run.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+        UseBase(c.base);
+        QFile::remove(www.filePath("updata/zqupdata.txt"));
+        if (!c.served.isEmpty()) {
+            ServeList(c.served);
+        }
+        for (const QString& folder : {other.Path(), run.Path()}) {
+            SetRunDirectory(folder);
+            QDir().mkpath(QFileInfo(ListFile()).path());
+            WriteList(good);
+        }
+        Click("下载");
+        WAIT_UNTIL(MessageShown(ListFailed), WaitMs);
+        EXPECT_EQ(Messages(), QStringList{ListFailed});
+        EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+        EXPECT_TRUE(updater->state.updateQueue.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(run.File("stories/new.mp3")));
+        EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1\r\n"));
+        EXPECT_LE(QFileInfo(ListFile()).size(), MaxListBytes);
+        EXPECT_TRUE(launcher.started.isEmpty());
+        ExpectNothingLost();
+    }
+    CancelAndExit(false);
 }
 
 TEST_F(HostileServerTest, AQuantityOfTheLargestIntegerCanBeCancelled) {

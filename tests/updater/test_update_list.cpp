@@ -1,7 +1,10 @@
+#include "shared/run_directory.h"
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <iterator>
 
 namespace {
 
@@ -80,9 +83,10 @@ TEST_F(UpdateListTest, VersionDecision) {
         const char* installed; // nullptr: no 版本 key
         bool newer;
     } cases[] = {
-        {"1.10", "1.1", false},   {"1.9", "1.10", true}, {"0.0000001", "0", false},
-        {"0.0000002", "0", true}, {"1.5", "2", false},   {"2", nullptr, true},
-        {"", "0", false},
+        {"1.10", "1.1", false},          {"1.9", "1.10", true},    {"0.0000001", "0", false},
+        {"0.0000002", "0", true},        {"1.5", "2", false},      {"2", nullptr, true},
+        {"1.0000001", "1", false},       {"1.0000002", "1", true}, {"0.3000001", "0.3", false},
+        {"1000.0000001", "1000", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remote);
@@ -153,10 +157,65 @@ TEST_F(UpdateListTest, HugeQuantityAndLinesAreBounded) {
     EXPECT_TRUE(queue[9999].isEmpty());
 }
 
-TEST_F(UpdateListTest, ListThatIsNotIniTextReadsAsEmpty) {
-    FetchList(QByteArray("\x89PNG\r\n\x1a\n\0\0\0binary", 18));
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, Newest);
+// A list whose version is not a plain number text cannot be used: it is not read further, and
+// the updater stays as after a list that did not arrive.
+TEST_F(UpdateListTest, ListWithoutAPlainNumberAsVersionIsUnusable) {
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    const QByteArray entries =
+        "Quantity=1\r\n[uptest]\r\nUpweb1=a|1*http://127.0.0.1:9/f/a.mp3\r\n";
+    const QByteArray unusable[] = {
+        "[upver]\r\nver=\r\n",
+        "[upver]\r\n",
+        "[upver]\r\nver=2abc\r\n",
+        "[upver]\r\nver=1.2.3\r\n",
+        "[upver]\r\nver=+2\r\n",
+        "[upver]\r\nver=-2\r\n",
+        "[upver]\r\nver=2e3\r\n",
+        "[upver]\r\nver=0x10\r\n",
+        "[upver]\r\nver=1 2\r\n",
+        "[upver]\r\nver=.\r\n",
+        "[upver]\r\nver=\xef\xbc\x92\r\n", // a full-width 2
+        "[upver]\r\nver=" + QByteArray(33, '9') + "\r\n",
+        "[upver]\r\nver=" + QByteArray(1 << 20, '9') + "\r\n",
+        QByteArray("\x89PNG\r\n\x1a\n\0\0\0binary", 18),
+    };
+    for (const QByteArray& head : unusable) {
+        SCOPED_TRACE(head.left(40).toStdString());
+        dialogs.shown.clear();
+        FetchList(head + entries);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("查询升级信息失败！"));
+        EXPECT_EQ(dialogs.shown[0].title, QString());
+        EXPECT_EQ(Status(), QStringLiteral("正在查询升级文件....."));
+        EXPECT_TRUE(updater->state.updateQueue.isEmpty());
+        EXPECT_EQ(updater->state.downloading, 0);
+        EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+        EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1\r\n"));
+    }
+    EXPECT_EQ(transfers->starts.size(), std::size(unusable));
+}
+
+TEST_F(UpdateListTest, PlainNumberTextsAreVersions) {
+    const struct {
+        QByteArray version;
+        bool newer;
+    } cases[] = {
+        {"2", true},
+        {"0002.50", true},
+        {"2.", true},
+        {".5", false},
+        {" 3 ", true},
+        {QByteArray(32, '9'), true},
+        {"1." + QByteArray(30, '0'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version.toStdString());
+        run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+        dialogs.shown.clear();
+        FetchList("[upver]\r\nver=" + c.version + "\r\nQuantity=0\r\n");
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].text, c.newer ? NothingToDownload : Newest);
+    }
 }
 
 TEST_F(UpdateListTest, ListMissingAtTheEndOfTheTransfer) {
@@ -176,9 +235,43 @@ TEST_F(UpdateListTest, StaleListDoesNotEndTheWaitForTheNewOne) {
     QTest::qWait(350);
     EXPECT_TRUE(ListTimer()->isActive());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    WriteList("[upver]\r\nver=0\r\n");
     EndLatestTransfer();
     WAIT_EQ(dialogs.shown.size(), 1, 5000);
-    EXPECT_EQ(dialogs.shown[0].text, NothingToDownload);
+    EXPECT_EQ(dialogs.shown[0].text, Newest);
+}
+
+// Only a list that this click fetched is read: one left from before is gone once the list
+// download starts, so a download that fails cannot bring it back.
+TEST_F(UpdateListTest, ListDownloadThatBringsNoListNeverUsesAnOlderOne) {
+    WriteList("[upver]\r\nver=9\r\nQuantity=1\r\n[uptest]\r\nUpweb1=a|1*http://h/f/a.mp3\r\n");
+    Click("下载");
+    EXPECT_FALSE(QFileInfo::exists(ListFile()));
+    EndLatestTransfer();
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("查询升级信息失败！"));
+    EXPECT_TRUE(updater->state.updateQueue.isEmpty());
+    EXPECT_EQ(transfers->starts.size(), 1u);
+}
+
+// Two installations never share a list: each run directory has a folder of its own below the
+// user's cache folder.
+TEST_F(UpdateListTest, EachRunDirectoryKeepsItsListInAFolderOfItsOwn) {
+    const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QTemporaryDir other;
+    const QString here = ListFilePath();
+    SetRunDirectory(other.path());
+    const QString there = ListFilePath();
+    SetRunDirectory(run.Path() + "/");
+    EXPECT_EQ(ListFilePath(), here);
+    SetRunDirectory(run.Path());
+    EXPECT_NE(here, there);
+    for (const QString& list : {here, there}) {
+        EXPECT_TRUE(list.startsWith(cacheFolder + "/")) << list.toStdString();
+        EXPECT_TRUE(list.endsWith("/zqUpdata.ini")) << list.toStdString();
+        EXPECT_NE(QFileInfo(list).path(), cacheFolder) << list.toStdString();
+        EXPECT_TRUE(QFileInfo(QFileInfo(list).path()).isDir()) << list.toStdString();
+    }
 }
 
 TEST_F(UpdateListTest, FurtherClickAfterNewestWaitsForTheNewListOnly) {

@@ -133,6 +133,17 @@ TEST_F(UpdateProgressTest, ListGoneByTheFinishRecordsNothing) {
     EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
 }
 
+TEST_F(UpdateProgressTest, ListWhoseVersionIsNoPlainNumberByTheFinishRecordsNothing) {
+    run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
+    StartQueueWith({"A|n*http://h/f/a.mp3"});
+    WriteList("[upver]\r\nver=2" + QByteArray(1 << 20, 'x') + "\r\n");
+    EndLatestTransfer();
+    WAIT_UNTIL(WindowGone(), 5000);
+    EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.05\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(ListFile()));
+    EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
+}
+
 TEST_F(UpdateProgressTest, CancelDuringTheQueueEndsTheUpdaterAndKeepsTheVersion) {
     run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
     StartQueueWith({"A|n*http://h/f/a.mp3"});

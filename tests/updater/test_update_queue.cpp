@@ -190,9 +190,17 @@ TEST_F(UpdateQueueTest, PostUpdateProgramStartsOnlyFromTheFolderCaseWithAGoodSig
     const QByteArray program = "#!/bin/sh\necho post-update\n";
     const Published readme = {"updata", "升级说明", "post/readme.txt", QByteArray("read me")};
     const Published exe = {"", "升级程序", "post/updata.exe", program};
-    const Published goodSig = {"", "签名", "post/updata.exe.minisig", maker.Signature(program)};
+    const QByteArray forThisList = "file:updata.exe ver:3";
+    const Published goodSig = {"", "签名", "post/updata.exe.minisig",
+                               maker.Signature(program, "ED", forThisList)};
     const Published badSig = {"", "签名", "post/updata.exe.minisig",
-                              maker.Signature(program + "# other\n")};
+                              maker.Signature(program + "# other\n", "ED", forThisList)};
+    // Good signatures of the same key, but not for this list: an older one, and one whose
+    // trusted comment names no version.
+    const Published olderSig = {"", "签名", "post/updata.exe.minisig",
+                                maker.Signature(program, "ED", "file:updata.exe ver:2")};
+    const Published plainSig = {"", "签名", "post/updata.exe.minisig",
+                                maker.Signature(program, "ED", "timestamp:1\tfile:updata.exe")};
     const struct {
         const char* what;
         std::vector<Published> entries;
@@ -210,6 +218,8 @@ TEST_F(UpdateQueueTest, PostUpdateProgramStartsOnlyFromTheFolderCaseWithAGoodSig
          true,
          "Mirelo.exe"},
         {"bad signature", {readme, exe, badSig}, true, "Mirelo.exe"},
+        {"signature for an older list", {readme, exe, olderSig}, true, "Mirelo.exe"},
+        {"signature without a version", {readme, exe, plainSig}, true, "Mirelo.exe"},
         {"missing signature", {readme, exe}, true, "Mirelo.exe"},
         {"no key", {readme, exe, goodSig}, false, "Mirelo.exe"},
     };
