@@ -21,4 +21,8 @@ struct UpdaterState {
     QString currentUrl;
     double remoteVersion = 0.0;
     double localVersion = 0.0;
+    // The file queue's record of its entries; GUI thread only.
+    QString currentTarget;      // where the current entry's file goes; empty when it was skipped
+    QStringList createdFolders; // the folders made for the current entry, outermost first
+    int32_t failedEntries = 0;  // entries of the running queue whose file did not arrive
 };
