@@ -148,6 +148,12 @@ bool IsRegularFile(const QString& path) {
     return Stat(path, &info) && S_ISREG(info.st_mode);
 }
 
+bool IsSymbolicLink(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    struct stat info {};
+    return bytes && ::lstat(bytes->constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 QString ResolvedPath(const QString& path) {
     const std::optional<QByteArray> bytes = KernelPath(path);
     if (!bytes) {

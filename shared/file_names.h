@@ -20,8 +20,9 @@ QByteArray EncodeFileName(const QString& name);
 std::optional<QByteArray> KernelPath(const QString& path);
 
 // File operations on paths decoded as above; each fails on a path that holds a NUL.
-bool IsFolder(const QString& path);      // a folder, links followed
-bool IsRegularFile(const QString& path); // a plain file, links followed
+bool IsFolder(const QString& path);       // a folder, links followed
+bool IsRegularFile(const QString& path);  // a plain file, links followed
+bool IsSymbolicLink(const QString& path); // the path itself is a link
 // The absolute path with every link, "." and ".." resolved; empty when it does not exist.
 QString ResolvedPath(const QString& path);
 // open(2): the descriptor, or -1 with errno set (EINVAL for a NUL).

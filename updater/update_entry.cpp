@@ -48,12 +48,11 @@ QString ResolvePath(const QString& root, const QStringList& parts) {
             continue;
         }
         current += (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
-        const QFileInfo info(current);
-        if (info.isSymLink()) {
+        if (IsSymbolicLink(current)) {
             if (++linkSteps > MaxLinkSteps) {
                 return {};
             }
-            const QString target = info.canonicalFilePath();
+            const QString target = ResolvedPath(current);
             if (target.isEmpty()) {
                 return {}; // a dangling link could create its target anywhere
             }
@@ -84,7 +83,7 @@ QString EntryRelativePath(const UpdateEntry& entry) {
 }
 
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative) {
-    const QString root = QFileInfo(runDirectory).canonicalFilePath();
+    const QString root = ResolvedPath(runDirectory);
     if (root.isEmpty() || HoldsControlCharacter(relative)) {
         return {};
     }
@@ -97,7 +96,7 @@ QString ResolveInRunDirectory(const QString& runDirectory, const QString& relati
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
     const QString resolved = ResolveInRunDirectory(runDirectory, relative);
     const QFileInfo target(resolved);
-    if (resolved.isEmpty() || target.path() != QFileInfo(runDirectory).canonicalFilePath()) {
+    if (resolved.isEmpty() || target.path() != ResolvedPath(runDirectory)) {
         return resolved;
     }
     return IsProtectedName(target.fileName()) ? QString() : resolved;

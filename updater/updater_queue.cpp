@@ -69,7 +69,7 @@ void Updater::DownloadCurrentEntry() {
         return;
     }
     if (!IsFolder(folder)) {
-        state.createdFolders = MakeFolders(ResolvedPath(runDirectory), folder);
+        state.createdFolders = MakeFolders(ResolveInRunDirectory(runDirectory, QString()), folder);
     }
     state.currentTarget = localPath;
     state.currentUrl = entry.url;
