@@ -126,8 +126,7 @@ TEST_F(EntryFailureTest, AFailedOrSkippedEntryKeepsTheVersionAndSaysSo) {
     }
 }
 
-// The connect time-out and the answer time-out stay short; a pause in the middle of the body
-// longer than those does not lose the story.
+// A server that pauses for six seconds in the middle of the body still delivers the story.
 TEST_F(EntryFailureTest, APauseOfTheServerInTheMiddleOfTheBodyDoesNotLoseTheStory) {
     Publish({{"stories|停顿", "pause/a.mp3?size=100000&sent=40000&pause=6000"}});
     UpdateToTheEnd();
