@@ -1,6 +1,6 @@
 #include "player/help_page_view.h"
 
-#include "shared/run_directory_file.h"
+#include "shared/regular_file.h"
 
 namespace {
 constexpr qint64 ResourceBound = 4 << 20;

@@ -11,16 +11,9 @@ bool DeleteStoryFile(const QString& path) {
         return false;
     }
     const QString folder = ResolvedPath(slash == 0 ? QStringLiteral("/") : path.left(slash));
-    QString runDirectory = ResolvedPath(RunDirectory());
-    if (folder.isEmpty() || runDirectory.isEmpty()) {
+    if (!LiesInside(ResolvedPath(RunDirectory()), folder)) {
         return false;
     }
-    if (!runDirectory.endsWith(QLatin1Char('/'))) {
-        runDirectory += QLatin1Char('/');
-    }
-    const QString inFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (!inFolder.startsWith(runDirectory)) {
-        return false;
-    }
-    return RemoveFile(inFolder + name);
+    return RemoveFile(folder.endsWith(QLatin1Char('/')) ? folder + name
+                                                        : folder + QLatin1Char('/') + name);
 }

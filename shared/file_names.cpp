@@ -1,6 +1,9 @@
 #include "shared/file_names.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +76,13 @@ void AppendUtf8(QByteArray& out, char32_t c) {
 }
 
 bool Stat(const QString& path, struct stat* info) {
-    return ::stat(EncodeFileName(path).constData(), info) == 0;
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    return bytes && ::stat(bytes->constData(), info) == 0;
+}
+
+bool Refused() {
+    errno = EINVAL;
+    return false;
 }
 
 } // namespace
@@ -139,8 +148,18 @@ bool IsRegularFile(const QString& path) {
     return Stat(path, &info) && S_ISREG(info.st_mode);
 }
 
+bool IsSymbolicLink(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    struct stat info {};
+    return bytes && ::lstat(bytes->constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 QString ResolvedPath(const QString& path) {
-    char* resolved = ::realpath(EncodeFileName(path).constData(), nullptr);
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    if (!bytes) {
+        return {};
+    }
+    char* resolved = ::realpath(bytes->constData(), nullptr);
     if (resolved == nullptr) {
         return {};
     }
@@ -149,6 +168,62 @@ QString ResolvedPath(const QString& path) {
     return text;
 }
 
+std::optional<QByteArray> KernelPath(const QString& path) {
+    QByteArray bytes = EncodeFileName(path);
+    if (bytes.contains('\0')) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int OpenFile(const QString& path, int flags, mode_t mode) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    if (!bytes) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::open(bytes->constData(), flags, mode);
+}
+
+bool RenameFile(const QString& from, const QString& to) {
+    const std::optional<QByteArray> source = KernelPath(from);
+    const std::optional<QByteArray> target = KernelPath(to);
+    if (!source || !target) {
+        return Refused();
+    }
+    return ::rename(source->constData(), target->constData()) == 0;
+}
+
 bool RemoveFile(const QString& path) {
-    return ::unlink(EncodeFileName(path).constData()) == 0;
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    return bytes ? ::unlink(bytes->constData()) == 0 : Refused();
+}
+
+bool MakeFolder(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    return bytes ? ::mkdir(bytes->constData(), 0777) == 0 : Refused();
+}
+
+bool RemoveEmptyFolder(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    return bytes ? ::rmdir(bytes->constData()) == 0 : Refused();
+}
+
+bool HoldsControlCharacter(const QString& name) {
+    const QByteArray bytes = EncodeFileName(name);
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+bool LiesInside(const QString& folder, const QString& path) {
+    if (folder.isEmpty() || path.isEmpty()) {
+        return false;
+    }
+    if (path == folder) {
+        return true;
+    }
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
 }

@@ -1,27 +1,30 @@
 #include "shared/regular_file.h"
 
 #include "shared/file_names.h"
+#include "shared/run_directory.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 bool LeadsInside(const QString& folder, const QString& target) {
-    const QString root = ResolvedPath(folder);
-    if (root.isEmpty()) {
-        return false;
-    }
-    return target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return LiesInside(ResolvedPath(folder), target);
 }
 
 // The path to open: the file itself, or the regular file inside the folder that a link leads
 // to; empty when the place holds nothing that may be read.
 QString PlaceToOpen(const QString& path, const QString& folder, RegularFileRead::Result* result) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
     struct stat info {};
-    if (::lstat(EncodeFileName(path).constData(), &info) != 0) {
+    if (!bytes) {
+        *result = RegularFileRead::Refused;
+        return {};
+    }
+    if (::lstat(bytes->constData(), &info) != 0) {
         *result = errno == ENOENT ? RegularFileRead::Missing : RegularFileRead::Failed;
         return {};
     }
@@ -90,8 +93,8 @@ RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint
     }
     read.result = RegularFileRead::Failed;
     // Not blocking on a fifo, nor following a link, that took the file's place meanwhile.
-    const Descriptor file(::open(EncodeFileName(place).constData(),
-                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const Descriptor file(
+        OpenFile(place, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
         return read;
@@ -108,4 +111,17 @@ RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint
     read.result = RegularFileRead::Read;
     read.targetPath = place;
     return read;
+}
+
+std::optional<QByteArray> ReadRunDirectoryFile(const QString& path, qint64 maxBytes) {
+    const QString runDirectory = ResolvedPath(RunDirectory());
+    const QString resolved = ResolvedPath(path);
+    if (resolved == runDirectory || !LiesInside(runDirectory, resolved)) {
+        return std::nullopt;
+    }
+    RegularFileRead read = ReadRegularFile(resolved, runDirectory, maxBytes);
+    if (read.result != RegularFileRead::Read) {
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
 }

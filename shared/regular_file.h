@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Reading a file whose place anyone may have filled with anything. Only a regular file, or a
 // link that leads to a regular file inside `folder`, is read: a fifo, a device, a folder, or a
@@ -15,3 +16,9 @@ struct RegularFileRead {
 };
 
 RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint64 maxBytes);
+
+// The bytes of a regular file inside the run directory, at most maxBytes of them. Links are
+// followed as long as they end at a regular file inside the run directory. Anything else gives
+// nothing, and gives it at once: a file outside, a folder, a fifo or a device (never waited
+// on), a file larger than maxBytes.
+std::optional<QByteArray> ReadRunDirectoryFile(const QString& path, qint64 maxBytes);

@@ -1,12 +1,15 @@
 #include "updater/curl_download.h"
 
+#include "shared/file_names.h"
 #include "updater/curl_easy.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -21,19 +24,36 @@ constexpr int pollIntervalMs = 50;
 // Byte counts travel as 32-bit integers; a longer body is refused rather than miscounted.
 constexpr qint64 maxBodyBytes = std::numeric_limits<int32_t>::max();
 
-bool IsSuccess(long code) {
-    return code >= 200 && code <= 299;
+// A 206 or any other answer but 200 carries no whole file.
+bool IsWholeFile(long code) {
+    return code == 200;
+}
+
+// Tries with another random name before a working file is given up.
+constexpr int WorkingNameTries = 16;
+
+// A hidden name beside the target with a random part, so that it is no file of the user's and
+// never one of the names a download may not have.
+QString WorkingFilePath(const QString& target) {
+    const QFileInfo info(target);
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random;
+    for (int i = 0; i < 8; ++i) {
+        random += QLatin1Char(
+            Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(Letters) - 1))]);
+    }
+    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + random +
+           QStringLiteral(".part");
 }
 
 class Download {
   public:
     Download(const QString& target, const DownloadLimits& limits, const TransferCallback& callback,
              DownloadProgress& progress)
-        : target_(target), working_(target + QStringLiteral(".part")), limits_(limits),
-          callback_(callback), progress_(progress) {}
+        : target_(target), limits_(limits), callback_(callback), progress_(progress) {}
 
     bool Run(const QString& url) {
-        progress_.SetFileName(working_);
         const bool arrived = Fetch(url) && Keep();
         if (!arrived) {
             Discard();
@@ -53,6 +73,10 @@ class Download {
             return false;
         }
         curl_ = handle.get();
+        // Once on https, a redirect may not fall back to plain http.
+        if (QUrl(url.trimmed()).scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
+            curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        }
         curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Download::OnHeader);
         curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Download::OnBody);
@@ -64,7 +88,7 @@ class Download {
         curl_easy_setopt(
             curl_, CURLOPT_BUFFERSIZE,
             std::clamp<long>(limits_.bufferSize, MinReceiveBuffer, CURL_MAX_READ_SIZE));
-        const bool done = Perform() == CURLE_OK && IsSuccess(CurlResponseCode(curl_));
+        const bool done = Perform() == CURLE_OK && IsWholeFile(CurlResponseCode(curl_));
         curl_off_t announced = -1;
         curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         curl_ = nullptr;
@@ -125,8 +149,8 @@ class Download {
         auto* download = static_cast<Download*>(self);
         const size_t length = size * count;
         download->Heard();
-        if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
-            download->HeadersEnded();
+        if (length <= 2 && (data[0] == '\r' || data[0] == '\n') && !download->HeadersEnded()) {
+            return 0;
         }
         return length;
     }
@@ -141,28 +165,35 @@ class Download {
         lastActivity_ = Clock::now();
     }
 
-    // Redirects and other answers that carry no file report no size.
-    void HeadersEnded() {
-        if (!IsSuccess(CurlResponseCode(curl_))) {
-            return;
+    // Redirects and other answers that carry no file report no size and make no file. A whole
+    // file whose length is announced gets its room at once: a disk without it fails here,
+    // before a byte is written. False ends the transfer.
+    bool HeadersEnded() {
+        if (!IsWholeFile(CurlResponseCode(curl_))) {
+            return true;
         }
         curl_off_t length = -1;
-        if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-            length >= 0) {
-            NotifyTransferEvent(callback_, TransferEventTotalSize,
-                                static_cast<int32_t>(std::min<curl_off_t>(length, maxBodyBytes)));
+        if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+            length < 0) {
+            return true;
         }
+        NotifyTransferEvent(callback_, TransferEventTotalSize,
+                            static_cast<int32_t>(std::min<curl_off_t>(length, maxBodyBytes)));
+        return length <= BodyLimit() && OpenWorkingFile() &&
+               (length == 0 || ::posix_fallocate(fd_, 0, static_cast<off_t>(length)) == 0);
     }
 
-    // Only the body of a 2xx answer reaches the disk.
+    qint64 BodyLimit() const {
+        return limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : maxBodyBytes;
+    }
+
+    // Only the body of a 200 answer reaches the disk.
     bool Write(const char* data, size_t length) {
         Heard();
-        if (!file_.isOpen() && !(IsSuccess(CurlResponseCode(curl_)) && OpenWorkingFile())) {
+        if (fd_ < 0 && !(IsWholeFile(CurlResponseCode(curl_)) && OpenWorkingFile())) {
             return false;
         }
-        const qint64 limit = limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : maxBodyBytes;
-        if (received_ + static_cast<qint64>(length) > limit ||
-            file_.write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+        if (received_ + static_cast<qint64>(length) > BodyLimit() || !WriteAll(data, length)) {
             return false;
         }
         received_ += static_cast<qint64>(length);
@@ -170,49 +201,73 @@ class Download {
         return true;
     }
 
-    // The working file is made anew: a leftover of an earlier run is removed (a link itself,
-    // never what it points to), and a download never carries the execute permission.
+    bool WriteAll(const char* data, size_t length) const {
+        while (length > 0) {
+            const ssize_t written = ::write(fd_, data, length);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return false;
+            }
+            data += written;
+            length -= static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    // The working file is made anew under a name that no file has, so no file of the user's is
+    // ever opened or removed; a download never carries the execute permission.
     bool OpenWorkingFile() {
-        QFile::remove(working_);
-        file_.setFileName(working_);
-        createdWorkingFile_ =
-            file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
-                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
-        return createdWorkingFile_;
+        if (fd_ >= 0) {
+            return true;
+        }
+        for (int attempt = 0; attempt < WorkingNameTries; ++attempt) {
+            const QString working = WorkingFilePath(target_);
+            if (HoldsControlCharacter(QFileInfo(working).fileName())) {
+                return false;
+            }
+            fd_ = OpenFile(working, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd_ >= 0) {
+                working_ = working;
+                progress_.SetFileName(working_);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
     }
 
     // An empty body still makes an (empty) file; the data are on the disk before the rename.
     bool Keep() {
-        if (!file_.isOpen() && !OpenWorkingFile()) {
+        if (!OpenWorkingFile()) {
             return false;
         }
-        const bool synced = file_.flush() && ::fsync(file_.handle()) == 0;
-        file_.close();
-        if (!synced) {
-            return false;
-        }
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(working_).toStdString(),
-                                QFile::encodeName(target_).toStdString(), error);
-        return !error;
+        const bool synced = ::fsync(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        return synced && closed && RenameFile(working_, target_);
     }
 
     void Discard() {
-        file_.close();
-        if (createdWorkingFile_) {
-            QFile::remove(working_);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (!working_.isEmpty()) {
+            RemoveFile(working_);
         }
     }
 
     const QString target_;
-    const QString working_;
+    QString working_; // empty until this download has created it
     const DownloadLimits limits_;
     const TransferCallback& callback_;
     DownloadProgress& progress_;
     CURL* curl_ = nullptr;
-    QFile file_;
-    bool createdWorkingFile_ = false;
+    int fd_ = -1;
     qint64 received_ = 0;
     bool answered_ = false;
     Clock::time_point lastActivity_;

@@ -34,10 +34,11 @@ struct DownloadLimits {
     qint64 maxBodyBytes = 0;   // a longer body fails the download; 0: none of ours
 };
 
-// Fetches url into target on the calling thread through a working file beside the target,
-// which replaces the target only when the whole body of a 2xx answer has arrived; any failure
-// or a stop removes the working file and leaves the target as it was. Reports event 3 to
-// callback; event 4 is the caller's. True when the target was replaced.
+// Fetches url into target on the calling thread through a working file of its own beside the
+// target, which replaces the target only when the whole body of a 200 answer has arrived; any
+// failure or a stop removes the working file and leaves the target as it was. No other file is
+// ever removed. Reports event 3 to callback; event 4 is the caller's. True when the target was
+// replaced.
 bool RunCurlDownload(const QString& url, const QString& target, const DownloadLimits& limits,
                      const TransferCallback& callback, DownloadProgress& progress);
 

@@ -61,7 +61,10 @@ class TransferComponent {
     virtual void ReleaseTransfer() = 0;
 };
 
+// A transfer whose answer has begun is given up after 30 s in which no byte came.
 std::unique_ptr<TransferComponent> CreateCurlTransfer();
+// The same with another quiet limit, in milliseconds.
+std::unique_ptr<TransferComponent> CreateCurlTransferWithQuietLimit(int32_t quietLimitMs);
 
 // A synchronous HEAD request; the numeric HTTP status, 0 when no answer came within a few
 // seconds.

@@ -1,30 +1,37 @@
 #include "updater/update_entry.h"
 
+#include "shared/file_names.h"
+#include "shared/settings.h"
 #include "shared/text_helpers.h"
 #include "updater/updater_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 // Symbolic links nested deeper than this are taken as a loop.
 constexpr int MaxLinkSteps = 40;
 
-const QStringList& ProtectedNames() {
-    static const QStringList names = {
-        QStringLiteral("Tavrin"),
-        QStringLiteral("Tavrin.exe"),
-        QStringLiteral("Mirelo"),
-        QStringLiteral("Mirelo.exe"),
-        QString::fromLatin1(UpdaterSettingsFileName),
+// The programs and the two settings files beside them; the player's playlist and volume, and
+// the updater's server and key, are never replaced by a download.
+const QList<QByteArray>& ProtectedNames() {
+    static const QList<QByteArray> names = {
+        "Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", UpdaterSettingsFileName, SettingsFileName,
     };
     return names;
 }
 
-bool IsWithin(const QString& root, const QString& path) {
-    return path == root || path.startsWith(root + QLatin1Char('/'));
+// Compared on the bytes that reach the kernel, letters without regard to case.
+bool IsProtectedName(const QString& name) {
+    const QByteArray bytes = EncodeFileName(name);
+    return std::any_of(ProtectedNames().cbegin(), ProtectedNames().cend(),
+                       [&bytes](const QByteArray& protectedName) {
+                           return bytes.compare(protectedName, Qt::CaseInsensitive) == 0;
+                       });
 }
 
 // Walks the parts from the run directory on, resolving a part that is a symbolic link to its
@@ -41,12 +48,11 @@ QString ResolvePath(const QString& root, const QStringList& parts) {
             continue;
         }
         current += (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
-        const QFileInfo info(current);
-        if (info.isSymLink()) {
+        if (IsSymbolicLink(current)) {
             if (++linkSteps > MaxLinkSteps) {
                 return {};
             }
-            const QString target = info.canonicalFilePath();
+            const QString target = ResolvedPath(current);
             if (target.isEmpty()) {
                 return {}; // a dangling link could create its target anywhere
             }
@@ -77,26 +83,21 @@ QString EntryRelativePath(const UpdateEntry& entry) {
 }
 
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative) {
-    const QString root = QFileInfo(runDirectory).canonicalFilePath();
-    if (root.isEmpty()) {
+    const QString root = ResolvedPath(runDirectory);
+    if (root.isEmpty() || HoldsControlCharacter(relative)) {
         return {};
     }
     QString parts = relative;
     parts.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString resolved = ResolvePath(root, parts.split(QLatin1Char('/')));
-    return !resolved.isEmpty() && IsWithin(root, resolved) ? resolved : QString();
+    return LiesInside(root, resolved) ? resolved : QString();
 }
 
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
     const QString resolved = ResolveInRunDirectory(runDirectory, relative);
     const QFileInfo target(resolved);
-    if (resolved.isEmpty() || target.path() != QFileInfo(runDirectory).canonicalFilePath()) {
+    if (resolved.isEmpty() || target.path() != ResolvedPath(runDirectory)) {
         return resolved;
     }
-    for (const QString& name : ProtectedNames()) {
-        if (target.fileName().compare(name, Qt::CaseInsensitive) == 0) {
-            return {};
-        }
-    }
-    return resolved;
+    return IsProtectedName(target.fileName()) ? QString() : resolved;
 }

@@ -16,9 +16,10 @@ UpdateEntry CutUpdateEntry(const QString& entry);
 QString EntryRelativePath(const UpdateEntry& entry);
 
 // relative read below the run directory with "/" and "\" as separators, "." and ".."
-// resolved and symbolic links followed as the file system would; empty when that leads out.
+// resolved and symbolic links followed as the file system would; empty when that leads out or
+// when a name on the way holds a control character.
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative);
 
 // The path a download may write, resolved as above; empty also when the file would replace
-// one of the programs' own files or their settings.
+// one of the programs' own files or a settings file beside them.
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative);

@@ -1,4 +1,5 @@
 #include "shared/dialogs.h"
+#include "shared/file_names.h"
 #include "shared/form_timer.h"
 #include "shared/installed_version.h"
 #include "shared/program_launcher.h"
@@ -51,6 +52,29 @@ bool PreparePostUpdateProgram(const QString& listVersion) {
                                QFileDevice::ExeOther);
 }
 
+// An entry arrived when its transfer names its target as the file in place; a skipped entry has
+// no target. The folders made for an entry that failed go again when nothing is in them.
+void SettleCurrentEntry(UpdaterState& state) {
+    const bool arrived = !state.currentTarget.isEmpty() &&
+                         state.transferObject->TransferFileName() == state.currentTarget;
+    if (!arrived) {
+        ++state.failedEntries;
+        for (auto folder = state.createdFolders.crbegin(); folder != state.createdFolders.crend();
+             ++folder) {
+            RemoveEmptyFolder(*folder);
+        }
+    }
+    state.createdFolders.clear();
+}
+
+QString FinishMessage(int32_t failedEntries) {
+    if (failedEntries == 0) {
+        return QStringLiteral("升级数据已经全部下载完成！\r\n以后的升级消息请留意我们的论坛。");
+    }
+    return QStringLiteral("升级没有完成：有") + IntToText(failedEntries) +
+           QStringLiteral("个文件没有下载成功，请稍后再次升级。");
+}
+
 } // namespace
 
 void Updater::OnProgressTick() {
@@ -74,6 +98,7 @@ void Updater::OnProgressTick() {
         return;
     }
     state.transferFinished = 0;
+    SettleCurrentEntry(state);
     ++state.currentItem;
     if (state.currentItem > count) {
         FinishUpdate();
@@ -94,15 +119,15 @@ void Updater::FinishUpdate() {
     w->upgradeButton->setEnabled(true);
     const QString list = ListFilePath();
     // A list that has gone, or whose version is no plain number, leaves no version to record;
-    // the installed one stays.
+    // the installed one stays, and so it does when a file did not arrive, so that the next
+    // update fetches it again.
     const UpdateList finished = ReadUpdateList(list);
     state.postUpdateVersion = finished.Usable() ? finished.version : QString();
-    if (finished.Usable()) {
+    if (finished.Usable() && state.failedEntries == 0) {
         WriteInstalledVersion(finished.version);
     }
     QFile::remove(list);
-    ShowMessage(QStringLiteral("升级数据已经全部下载完成！\r\n"
-                               "以后的升级消息请留意我们的论坛。"));
+    ShowMessage(FinishMessage(state.failedEntries));
     RestartPrograms();
 }
 

@@ -24,4 +24,8 @@ struct UpdaterState {
     double localVersion = 0.0;
     UpdateList updateList;     // the update list as the list timer last read it
     QString postUpdateVersion; // the list version that the post-update program must be signed for
+    // The file queue's record of its entries; GUI thread only.
+    QString currentTarget;      // where the current entry's file goes; empty when it was skipped
+    QStringList createdFolders; // the folders made for the current entry, outermost first
+    int32_t failedEntries = 0;  // entries of the running queue whose file did not arrive
 };

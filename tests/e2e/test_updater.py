@@ -114,7 +114,7 @@ class UpdaterTest(unittest.TestCase):
         return [path for path in installation.files_below(cache)
                 if os.path.basename(path) == LIST_FILE_NAME]
 
-    def test_update_fetches_every_listed_file_records_the_version_and_starts_the_player(self):
+    def test_update_fetches_every_listed_file_keeps_the_version_for_a_missing_one_and_starts_the_player(self):
         little_red = story_bytes(1, 20_000)
         two_tigers = story_bytes(2, 7_777)
         tortoise = story_bytes(3, 1_500_000)
@@ -130,7 +130,7 @@ class UpdaterTest(unittest.TestCase):
 
         program, window = self.start_updater()
         window.click(*UPGRADE_BUTTON)
-        self.desktop.answer_message_box(program.pid, [window])  # the update is complete
+        self.desktop.answer_message_box(program.pid, [window])  # one file did not arrive
         self.assertEqual(program.wait(timeout=30), 0)
 
         expected = {
@@ -144,8 +144,9 @@ class UpdaterTest(unittest.TestCase):
                 self.assertEqual(f.read(), data, relative)
         with open(kept_story, "rb") as f:
             self.assertEqual(f.read(), b"kept")
+        # The missing story keeps the installed version, so that the next update fetches it.
         with open(self.settings_path, "rb") as f:
-            self.assertEqual(f.read(), SETTINGS.replace(b"1.05", b"2.10"))
+            self.assertEqual(f.read(), SETTINGS)
         self.assertEqual(self.list_files_in_scratch(), [])
         wait_for(lambda: installation.started_programs(self.record), 10,
                  "the next program to start")

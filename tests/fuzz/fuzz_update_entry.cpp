@@ -1,7 +1,9 @@
 // Any update entry, cut and checked against a run directory with links that lead out, in and
-// round: no path that the check lets through lies outside the run directory, and none names
-// one of the programs' own files beside them.
+// round: no path that the check lets through lies outside the run directory, none names one of
+// the programs' own files or a settings file beside them, and none holds a control character
+// in the bytes that reach the kernel.
 #include "shared/encoding.h"
+#include "shared/file_names.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "updater/update_entry.h"
 
@@ -66,13 +68,26 @@ bool LeadsInside(const QString& root, const QString& path) {
     return !real.isEmpty() && (real == root || IsWithin(root, real));
 }
 
+// On the bytes of the name: a name that the kernel would cut at a NUL counts as what remains.
 bool IsProgramFile(const QString& root, const QString& path) {
     const QFileInfo info(path);
     if (info.path() != root) {
         return false;
     }
-    for (const char* name : {"Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", "Tavrin.ini"}) {
-        if (info.fileName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+    QByteArray name = EncodeFileName(info.fileName());
+    name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
+    for (const char* own :
+         {"Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", "Tavrin.ini", "设置.ini"}) {
+        if (name.compare(QByteArray(own), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HoldsControlByte(const QString& path) {
+    for (const char byte : EncodeFileName(path)) {
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
             return true;
         }
     }
@@ -91,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = ResolveInRunDirectory(layout.run, cut.subfolder);
     Check(folder.isEmpty() || folder == layout.canonicalRun ||
           LeadsInside(layout.canonicalRun, folder));
+    Check(folder.isEmpty() || !HoldsControlByte(folder));
     const QString target = AllowedDownloadPath(layout.run, EntryRelativePath(cut));
     Check(target.isEmpty() || target == layout.canonicalRun ||
           LeadsInside(layout.canonicalRun, target));
     Check(!IsProgramFile(layout.canonicalRun, target));
+    Check(target.isEmpty() || !HoldsControlByte(target));
     return 0;
 }

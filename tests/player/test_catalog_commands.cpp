@@ -329,16 +329,27 @@ TEST_F(CatalogCommandsTest, DeleteNeverRemovesAnythingButAStoryFileOfTheRunDirec
     run.MakeFolder(U("s/folder.mp3"));
     const QString notes = run.Write(U("s/notes.txt"), "x");
     const QString kept = run.Write(U("s/kept.mp3"), "x");
-    const QStringList paths{climbing, victim, run.File(U("s/folder.mp3")), notes, link};
+    // A folder beside the run directory whose name begins with the run directory's name.
+    const QString sibling = run.Path() + U("x");
+    QDir().mkpath(sibling);
+    const QString evil = sibling + U("/evil.mp3");
+    QFile(evil).open(QIODevice::WriteOnly);
+    const QString intoSibling =
+        run.Path() + U("/../") + QFileInfo(run.Path()).fileName() + U("x/evil.mp3");
+    ASSERT_TRUE(QFileInfo::exists(intoSibling));
+    const QStringList paths{climbing, victim, run.File(U("s/folder.mp3")),
+                            notes,    link,   intoSibling};
     RestoredPlaylist(paths + QStringList{kept});
     Start();
-    ASSERT_EQ(Stories()->count(), 6);
+    ASSERT_EQ(Stories()->count(), 7);
 
     for (int k = 0; k < paths.size(); ++k) {
         ChooseEntry(0);
         ChooseFromMenu(Catalog()->deleteAction);
     }
     EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo::exists(evil));
+    QDir(sibling).removeRecursively();
     EXPECT_TRUE(QFileInfo(run.File(U("s/folder.mp3"))).isDir());
     EXPECT_TRUE(QFileInfo::exists(notes));
     EXPECT_FALSE(QFileInfo(link).isSymLink()); // the link itself is a story file inside

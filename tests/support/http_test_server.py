@@ -18,6 +18,8 @@ Routes (sizes in bytes; generated bodies are pattern_bytes):
   /short?size=N&sent=M         announces N bytes, sends M, closes
   /stall?size=N&sent=M         announces N bytes, sends M, then sends nothing more
   /slow?size=N&chunk=C&delay=MS  N bytes in pieces of C bytes, MS milliseconds apart
+  /pause?size=N&sent=M&pause=MS  announces N bytes, sends M, waits MS milliseconds, sends the rest
+  /partial?size=N              a 206 answer with a Content-Range and N bytes
   /endless                     a body without length that never ends
   /reset?sent=M                announces more than it sends, sends M bytes, then resets
   /silent                      accepts the request and never answers
@@ -162,6 +164,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             offset += piece
             if offset < size:
                 time.sleep(delay)
+
+    def route_pause(self, parts, query):
+        size = int(query.get("size", 64 * 1024))
+        sent = min(size, int(query.get("sent", size // 2)))
+        pause = int(query.get("pause", 6000)) / 1000.0
+        if not self.head(200, size):
+            return
+        self.wfile.write(pattern_bytes(sent))
+        self.wfile.flush()
+        time.sleep(pause)
+        self.wfile.write(pattern_bytes(size - sent, sent))
+
+    def route_partial(self, parts, query):
+        size = int(query.get("size", 4096))
+        extra = [("Content-Range", f"bytes 0-{size - 1}/{size * 2}")]
+        if self.head(206, size, extra):
+            self.send_pattern(size)
 
     def route_endless(self, parts, query):
         self.close_connection = True

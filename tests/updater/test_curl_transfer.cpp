@@ -163,6 +163,7 @@ TEST_F(CurlTransferTest, AFailedTransferLeavesNoFileAndKeepsTheOldOne) {
         {server_.Url("status/500"), true},
         {server_.Url("missing.mp3"), true},
         {server_.Url("short?size=100000&sent=5000"), true},
+        {server_.Url("partial?size=5000"), true},
         {server_.Url("reset?sent=20000"), true},
         {server_.Url("stall?size=100000&sent=1000"), true},
         {server_.Url("silent"), true},
@@ -185,9 +186,8 @@ TEST_F(CurlTransferTest, AFailedTransferLeavesNoFileAndKeepsTheOldOne) {
             }
             const qsizetype requestsBefore = server_.Requests().size();
             EventLog log;
-            const auto transfer = CreateCurlTransfer();
+            const auto transfer = CreateCurlTransferWithQuietLimit(1000);
             TransferParams params = Params(c.url, target, log);
-            params.option9 = 1000;
             params.option10 = 1000;
             transfer->StartTransfer(params);
             WAIT_UNTIL(log.Ended(), waitMs);
@@ -216,7 +216,9 @@ TEST_F(CurlTransferTest, WhileTheBodyArrivesTheWorkingFileHoldsItAndTheTargetSta
     const QString working = transfer->TransferFileName();
     EXPECT_NE(working, target);
     EXPECT_EQ(QFileInfo(working).absolutePath(), QFileInfo(target).absolutePath());
-    EXPECT_EQ(ReadFile(working), PatternBytes(3000));
+    // The working file has the announced length from the start.
+    EXPECT_EQ(QFileInfo(working).size(), 100000);
+    EXPECT_EQ(ReadFile(working).left(3000), PatternBytes(3000));
     EXPECT_EQ(ReadFile(target), "the old story");
     EXPECT_EQ(log.Count(TransferEventTotalSize), 1);
     EXPECT_FALSE(log.Ended());
@@ -258,6 +260,32 @@ TEST_F(CurlTransferTest, ReleaseEndsARunningTransferAtOnceAndReportsItsEndBefore
         }
         QTest::qWait(200);
         EXPECT_EQ(log.Events().size(), eventsAtRelease);
+    }
+}
+
+// Only a quiet server ends a transfer: one that pauses longer than the limit between two pieces
+// fails, one that keeps sending slowly does not.
+TEST_F(CurlTransferTest, TheQuietLimitCountsFromTheLastPieceOnly) {
+    const struct {
+        QString path;
+        bool arrives;
+    } cases[] = {
+        {"pause?size=20000&sent=5000&pause=2500", false},
+        {"pause?size=20000&sent=5000&pause=300", true},
+        {"slow?size=40000&chunk=4000&delay=400", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.filePath("story.mp3");
+        EventLog log;
+        const auto transfer = CreateCurlTransferWithQuietLimit(1000);
+        TransferParams params = Params(server_.Url(c.path), target, log);
+        params.option10 = 1000;
+        transfer->StartTransfer(params);
+        WAIT_UNTIL(log.Ended(), waitMs);
+        EXPECT_EQ(QFileInfo::exists(target), c.arrives);
+        EXPECT_EQ(transfer->TransferFileName(), c.arrives ? target : QString());
     }
 }
 

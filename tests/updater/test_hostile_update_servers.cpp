@@ -21,9 +21,20 @@ namespace {
 constexpr int WaitMs = 60000;
 constexpr int MaxListBytes = 4 << 20;
 const QString ListFailed = QStringLiteral("查询升级信息失败！");
+const QString Complete =
+    QStringLiteral("升级数据已经全部下载完成！\r\n以后的升级消息请留意我们的论坛。");
 const QString NoNetwork = QStringLiteral("你没有连接网络或者网络故障！");
 const QString CloseWhileDownloading =
     QStringLiteral("当前正在下载文件!!\r\n如果退出,将结束当前下载任务,是否真的退出?");
+
+QString Incomplete(int failed) {
+    return QStringLiteral("升级没有完成：有%1个文件没有下载成功，请稍后再次升级。").arg(failed);
+}
+
+// Transfers that give up a silent server after two seconds, so that stalls end quickly.
+std::unique_ptr<TransferComponent> QuickTransfer() {
+    return CreateCurlTransferWithQuietLimit(2000);
+}
 
 const QByteArray OldStory = "an old story that must survive";
 const QByteArray NewStory = "a new story from the server";
@@ -33,7 +44,7 @@ class HostileServerTest : public UpdaterTest {
     void SetUp() override {
         UpdaterTest::SetUp();
         ASSERT_TRUE(server.IsRunning());
-        MakeUpdater(&CreateCurlTransfer, realCheck.get());
+        MakeUpdater(&QuickTransfer, realCheck.get());
         exitCodes.clear();
         for (const char* name : {"stories/old.mp3", "stories/a.mp3", "stories/b.mp3"}) {
             run.Write(QString::fromUtf8(name), OldStory);
@@ -139,11 +150,11 @@ TEST_F(HostileServerTest, AListThatBreaksOffEndsWithAMessageAndLeavesTheUpdaterR
 TEST_F(HostileServerTest, TheUserCanCancelAListThatNeverEndsOrStalls) {
     for (const char* base : {"endless/", "stall/", "slow/"}) {
         SCOPED_TRACE(base);
-        MakeUpdater(&CreateCurlTransfer, realCheck.get());
+        MakeUpdater(&QuickTransfer, realCheck.get());
         exitCodes.clear();
         UseBase(QString::fromUtf8(base));
         Click("下载");
-        WAIT_UNTIL(QFileInfo(ListFile() + ".part").size() > 0, WaitMs);
+        WAIT_UNTIL(updater->state.transferObject->TransferredBytes() > 0, WaitMs);
         CancelAndExit(false);
         EXPECT_FALSE(QFileInfo::exists(ListFile()));
         ExpectNothingLost();
@@ -152,15 +163,18 @@ TEST_F(HostileServerTest, TheUserCanCancelAListThatNeverEndsOrStalls) {
 
 TEST_F(HostileServerTest, FailedEntriesKeepTheirOldFilesAndTheQueueGoesOn) {
     UseBase(QString());
-    ServeList(List("6", {Entry("stories|断开", "reset/a.mp3"), Entry("stories|停住", "stall/b.mp3"),
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    ServeList(List("7", {Entry("stories|断开", "reset/a.mp3"), Entry("stories|停住", "stall/b.mp3"),
                          Entry("stories|缺失", "status/404/old.mp3"),
                          Entry("stories|太短", "short/old.mp3"), Entry("..|跳出", "files/new.mp3"),
+                         Entry("stories|部分", "partial/old.mp3"),
                          Entry("stories|新", "files/new.mp3")}));
     Click("下载");
     WAIT_UNTIL(WindowGone(), WaitMs);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
-    EXPECT_EQ(ReadSetting("软件版本", "版本"), "2");
+    EXPECT_EQ(Messages(), QStringList{Incomplete(6)});
+    EXPECT_EQ(ReadSetting("软件版本", "版本"), "1");
     EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(run.Path()).path() + "/new.mp3"));
     updater->ExitCleanup();
@@ -172,7 +186,7 @@ TEST_F(HostileServerTest, TheUserCanCancelAnEntryThatNeverEnds) {
     ServeList(
         List("2", {Entry("stories|无尽", "endless/a.mp3"), Entry("stories|新", "files/new.mp3")}));
     Click("下载");
-    WAIT_UNTIL(QFileInfo(run.File("stories/a.mp3.part")).size() > 100000, WaitMs);
+    WAIT_UNTIL(updater->state.transferObject->TransferredBytes() > 100000, WaitMs);
     // The first question is answered No: the download goes on.
     Click("按钮1");
     EXPECT_EQ(Messages(), QStringList{CloseWhileDownloading});
@@ -199,29 +213,31 @@ TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
         const char* name;
         QByteArray list;
         QString base;
+        int failed;
     } cases[] = {
-        {"NearlyFourMegabytes", nearlyFourMegabytes, QString()},
+        {"NearlyFourMegabytes", nearlyFourMegabytes, QString(), 0},
         {"FourMegabytesOfEmptyLines", head,
-         QStringLiteral("padded/%1/").arg(MaxListBytes - head.size())},
+         QStringLiteral("padded/%1/").arg(MaxListBytes - head.size()), 0},
         {"LongLines",
          List("4", {"stories|" + longLine + Entry("", "files/new.mp3"),
                     "stories|长*http://127.0.0.1:1/d/" + longLine, longLine,
                     Entry("stories|" + longLine, "files/new.mp3")}) +
              "junk=" + longLine + "\r\n",
-         QString()},
+         QString(), 2},
         {"NeitherUtf8NorGbk",
          List("3",
               {Entry("stories" + noEncoding + "|" + noEncoding, "files/new.mp3"),
                noEncoding + "|" + noEncoding + "*" + server.Url("files/").toUtf8() + noEncoding,
                noEncoding}) +
              "[" + noEncoding + "]\r\n" + noEncoding + "=" + noEncoding + "\r\n",
-         QString()},
+         QString(), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeUpdater(&CreateCurlTransfer, realCheck.get());
+        MakeUpdater(&QuickTransfer, realCheck.get());
         exitCodes.clear();
         launcher.started.clear();
+        dialogs.shown.clear();
         run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
         QFile::remove(run.File("stories/new.mp3"));
         UseBase(c.base);
@@ -230,7 +246,8 @@ TEST_F(HostileServerTest, HugeListsAndLinesAndBytesOfNoEncodingStillUpdate) {
         WAIT_UNTIL(WindowGone(), WaitMs);
         EXPECT_EQ(exitCodes, std::vector<int>{0});
         EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
-        EXPECT_EQ(ReadSetting("软件版本", "版本"), "2");
+        EXPECT_EQ(ReadSetting("软件版本", "版本"), c.failed == 0 ? "2" : "1");
+        EXPECT_EQ(Messages(), QStringList{c.failed == 0 ? Complete : Incomplete(c.failed)});
         if (qstrcmp(c.name, "NeitherUtf8NorGbk") != 0) {
             EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
         }
@@ -314,8 +331,7 @@ TEST_F(HostileServerTest, AFullDiskFailsTheEndlessTransferAndDamagesNothing) {
         QString message;
     } cases[] = {
         {"EndlessList", "endless/", ListFailed},
-        {"EndlessEntry", "",
-         QStringLiteral("升级数据已经全部下载完成！\r\n以后的升级消息请留意我们的论坛。")},
+        {"EndlessEntry", "", Incomplete(1)},
     };
     ServeList(
         List("2", {Entry("stories|无尽", "endless/a.mp3"), Entry("stories|新", "files/new.mp3")}));
@@ -337,13 +353,50 @@ TEST_F(HostileServerTest, AFullDiskFailsTheEndlessTransferAndDamagesNothing) {
         ExpectNothingLost();
         if (c.base[0] == 0) {
             EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
-            EXPECT_EQ(ReadSetting("软件版本", "版本"), "2");
+            EXPECT_EQ(ReadSetting("软件版本", "版本"), "1");
             EXPECT_TRUE(output.contains("start Mirelo.exe")) << output.toStdString();
         } else {
             EXPECT_EQ(ReadSetting("软件版本", "版本"), "1");
             EXPECT_FALSE(QFileInfo::exists(ListFile()));
         }
     }
+}
+
+// A NUL cuts a name where the kernel reads it: "Tavrin.ini\0" would name the updater's own
+// settings, whose key decides which post-update program runs, and "Mirelo\0" a program of the
+// server's that the updater would start. The player's settings are never replaced either; its
+// help page is.
+TEST_F(HostileServerTest, NamesHoldingANulOrAControlCharacterReplaceNothing) {
+    UseBase(QString());
+    const QByteArray ownSettings = run.Read("Tavrin.ini");
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    const QByteArray nul(1, '\0');
+    const QString nulText(QChar(u'\0'));
+    QFile help(www.filePath("files/help.htm"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<p>new help</p>");
+    help.close();
+    ServeList(List(
+        "9",
+        {Entry("|坏", "large/Tavrin.ini" + nulText), Entry("|坏", "large/Mirelo" + nulText),
+         Entry("|坏", "large/设置.ini" + nulText + ".mp3"), Entry("|坏", "large/设置.ini"),
+         Entry("|帮助", "files/help.htm"), Entry("stories/old.mp3" + nul + "|坏", "large/x.mp3"),
+         Entry("stories|坏", "large/old.mp3" + nulText + "x"),
+         Entry("stories|坏", "large/a.mp3\x01"), Entry("stories|新", "files/new.mp3")}));
+    Click("下载");
+    WAIT_UNTIL(WindowGone(), WaitMs);
+    EXPECT_EQ(Messages(), QStringList{Incomplete(7)});
+    EXPECT_EQ(run.Read("help.htm"), "<p>new help</p>");
+    EXPECT_EQ(run.Read("Tavrin.ini"), ownSettings);
+    EXPECT_EQ(ReadSetting("软件版本", "版本"), "1");
+    EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
+    EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
+    updater->ExitCleanup();
+    ExpectNothingLost();
+    QStringList top =
+        QDir(run.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    top.sort();
+    EXPECT_EQ(top, QStringList({"Tavrin.ini", "help.htm", "stories", "设置.ini"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,11 @@ TEST(UpdateEntry, CutsTheEntryAndChecksWhereItsFileGoes) {
          Skipped},
         {"real|n*http://h/f/own", "real", "n", "http://h/f/own", "own", Skipped},
         {"S|n*http://h/f/Tavrin", "S", "n", "http://h/f/Tavrin", "Tavrin", "S/Tavrin"},
+        {"|n*http://h/f/设置.ini", "", "n", "http://h/f/设置.ini", "设置.ini", Skipped},
+        {"|n*http://h/f/设置.INI", "", "n", "http://h/f/设置.INI", "设置.INI", Skipped},
+        {"S\\..|n*http://h/f/设置.ini", "S\\..", "n", "http://h/f/设置.ini", "设置.ini", Skipped},
+        {"S|n*http://h/f/设置.ini", "S", "n", "http://h/f/设置.ini", "设置.ini", "S/设置.ini"},
+        {"|帮助*http://h/f/help.htm", "", "帮助", "http://h/f/help.htm", "help.htm", "help.htm"},
         {"|升级程序*http://h/post/updata.exe", "", "升级程序", "http://h/post/updata.exe",
          "updata.exe", "updata.exe"},
     };
@@ -93,6 +99,42 @@ TEST(UpdateEntry, FolderOfTheEntryIsResolvedTheSameWay) {
     EXPECT_EQ(ResolveInRunDirectory(run.Path(), "a\\b"), root + "/a/b");
     EXPECT_TRUE(ResolveInRunDirectory(run.Path(), "..").isEmpty());
     EXPECT_TRUE(ResolveInRunDirectory(run.Path(), "out/x").isEmpty());
+}
+
+// A name that holds a control character is skipped wherever it stands: the kernel would cut a
+// name at a NUL and write another file, and the others make names that no one can type.
+TEST(UpdateEntry, NamesHoldingControlCharactersAreSkipped) {
+    TempRunDir run;
+    const QString nul(QChar(u'\0'));
+    const QString cases[] = {
+        "|n*http://h/f/Tavrin.ini" + nul,   "|n*http://h/f/Tavrin.ini" + nul + ".mp3",
+        "|n*http://h/f/设置.ini" + nul,     "S|n*http://h/f/a" + nul + "b.mp3",
+        "S" + nul + "x|n*http://h/f/a.mp3", nul + "|n*http://h/f/a.mp3",
+        "S|n*http://h/f/a\x01.mp3",         "S|n*http://h/f/a\nb.mp3",
+        "S\r|n*http://h/f/a.mp3",           "S\t|n*http://h/f/a.mp3",
+        "S|n*http://h/f/a\x1f.mp3",         "S|n*http://h/f/a\x7f.mp3",
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const UpdateEntry entry = CutUpdateEntry(text);
+        EXPECT_TRUE(AllowedDownloadPath(run.Path(), EntryRelativePath(entry)).isEmpty());
+    }
+    EXPECT_TRUE(ResolveInRunDirectory(run.Path(), "S" + nul + "x").isEmpty());
+    EXPECT_TRUE(ResolveInRunDirectory(run.Path(), "S\x7f").isEmpty());
+    EXPECT_FALSE(AllowedDownloadPath(run.Path(), "S/a\u0085.mp3").isEmpty());
+}
+
+TEST(UpdateEntry, ASiblingFolderThatBeginsWithTheRunDirectorysNameIsOutside) {
+    TempRunDir run;
+    const QString sibling = run.Path() + "x";
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    const QString name = QFileInfo(run.Path()).fileName();
+    EXPECT_TRUE(AllowedDownloadPath(run.Path(), "../" + name + "x/evil.mp3").isEmpty());
+    EXPECT_TRUE(ResolveInRunDirectory(run.Path(), "..\\" + name + "x").isEmpty());
+    EXPECT_TRUE(
+        AllowedDownloadPath(run.Path(), "../" + name + "/../" + name + "x/e.mp3").isEmpty());
+    EXPECT_FALSE(AllowedDownloadPath(run.Path(), "../" + name + "/evil.mp3").isEmpty());
+    QDir(sibling).removeRecursively();
 }
 
 } // namespace

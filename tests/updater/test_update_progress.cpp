@@ -110,6 +110,47 @@ TEST_F(UpdateProgressTest, EntriesLeadingOutOrOntoTheProgramsAreSkipped) {
     EXPECT_EQ(run.Read("Tavrin.ini"), QByteArray("[Server]\nBaseAddress=http://127.0.0.1:9/\n"));
 }
 
+// Behind an https base address the entries are fetched over https alone: an http entry would
+// let anyone on the way replace the file.
+TEST_F(UpdateProgressTest, BehindAnHttpsBaseAnHttpEntryFails) {
+    run.Write("Tavrin.ini", "[Server]\nBaseAddress=https://127.0.0.1:9/\n");
+    run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
+    StartQueueWith({"A|n*http://h/f/a.mp3", "B|n*HTTPS://h/f/b.mp3", "C|n*ftp://h/f/c.mp3"});
+    ProgressTimer()->stop();
+    ASSERT_EQ(transfers->starts.size(), 1u) << "only the list";
+    Tick();
+    ASSERT_EQ(transfers->starts.size(), 2u);
+    EXPECT_EQ(transfers->starts.back().url, QStringLiteral("HTTPS://h/f/b.mp3"));
+    EndLatestTransfer();
+    Tick();
+    Tick();
+    WAIT_UNTIL(WindowGone(), 5000);
+    EXPECT_EQ(transfers->starts.size(), 2u);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("升级没有完成：有2个文件没有下载成功，请稍后再次升级。"));
+    EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.05\r\n"));
+}
+
+// The component names the target once the file has arrived; an end without it is a failure.
+TEST_F(UpdateProgressTest, AnEndWithoutTheFileKeepsTheVersion) {
+    run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
+    StartQueueWith({"A|n*http://h/f/a.mp3", "B|n*http://h/f/b.mp3"});
+    ProgressTimer()->stop();
+    EndLatestTransfer(-1, false);
+    Tick();
+    EndLatestTransfer();
+    Tick();
+    WAIT_UNTIL(WindowGone(), 5000);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("升级没有完成：有1个文件没有下载成功，请稍后再次升级。"));
+    EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::None);
+    EXPECT_EQ(dialogs.shown[0].title, QString());
+    EXPECT_EQ(run.Read("设置.ini"), QByteArray("[软件版本]\r\n版本=1.05\r\n"));
+    EXPECT_EQ(launcher.started, QStringList{"Mirelo.exe"});
+}
+
 TEST_F(UpdateProgressTest, FinishRecordsTheVersionAsTextAndDeletesTheList) {
     run.Write("设置.ini", "[软件版本]\r\n版本=1.05\r\n");
     StartQueueWith({"A|n*http://h/f/a.mp3"}, "1.10");

@@ -133,7 +133,9 @@ class UpdateQueueTest : public ::testing::Test {
     LocalHttpServer server{site.path()};
 };
 
-TEST_F(UpdateQueueTest, WholeQueueFetchesEveryFileRecordsTheVersionAndStartsThePlayer) {
+// A story that did not arrive keeps the installed version, so that the next update fetches it.
+TEST_F(UpdateQueueTest,
+       WholeQueueFetchesEveryFileKeepsTheVersionForTheMissingOneAndStartsThePlayer) {
     ASSERT_TRUE(server.IsRunning());
     QueueRun r(site.path(), server.Url());
     const QByteArray littleRed = Story(1, 20000);
@@ -166,14 +168,13 @@ TEST_F(UpdateQueueTest, WholeQueueFetchesEveryFileRecordsTheVersionAndStartsTheP
     EXPECT_EQ(r.run.Read("童话故事/小白兔.mp3"), QByteArray("kept"));
     EXPECT_FALSE(QFileInfo(r.run.File("儿歌/liangzhilaohu.mp3")).isExecutable());
 
-    EXPECT_EQ(ReadSetting("软件版本", "版本"), QStringLiteral("1.10"));
-    EXPECT_EQ(r.run.Read("设置.ini"), EncodeGb18030("[软件版本]\r\n版本=1.10\r\n"
-                                                    "[界面布局]\r\n音量位置=35\r\n"));
+    EXPECT_EQ(r.run.Read("设置.ini"), InstalledSettings);
     EXPECT_FALSE(QFileInfo::exists(ListFilePath()));
     EXPECT_EQ(r.launcher.started, QStringList{"Mirelo.exe"});
 
     ASSERT_EQ(r.dialogs.shown.size(), 1);
-    EXPECT_EQ(r.dialogs.shown[0].text, Complete);
+    EXPECT_EQ(r.dialogs.shown[0].text,
+              QStringLiteral("升级没有完成：有1个文件没有下载成功，请稍后再次升级。"));
     EXPECT_EQ(r.dialogs.shown[0].title, QString());
     EXPECT_EQ(r.dialogs.shown[0].icon, DialogIcon::None);
     EXPECT_EQ(r.dialogs.statusAtMessage, QStringList{"请稍等……"});
@@ -231,6 +232,7 @@ TEST_F(UpdateQueueTest, PostUpdateProgramStartsOnlyFromTheFolderCaseWithAGoodSig
         EXPECT_EQ(r.launcher.started, QStringList{QString::fromLatin1(c.started)});
         EXPECT_EQ(r.exitCodes, std::vector<int>{0});
         EXPECT_EQ(ReadSetting("软件版本", "版本"), QStringLiteral("3"));
+        EXPECT_EQ(r.dialogs.shown.value(0).text, Complete);
         const QFileInfo updata(r.run.File("updata.exe"));
         ASSERT_TRUE(updata.isFile());
         EXPECT_EQ(updata.isExecutable(), QString::fromLatin1(c.started) == "updata.exe");

@@ -1,7 +1,7 @@
 // Runs one whole update in a process of its own, with the files it may write limited to
 // FILE_SIZE_LIMIT bytes as on a disk that fills up: the upgrade button is pressed at once,
 // every message is answered and printed, and the program ends once the updater is idle again
-// or has ended itself. Usage: update_in_child RUN_DIRECTORY FILE_SIZE_LIMIT
+// or has ended itself. Usage: update_in_child RUN_DIRECTORY FILE_SIZE_LIMIT [WATCHDOG_MS]
 #include "shared/dialogs.h"
 #include "shared/program_launcher.h"
 #include "shared/run_directory.h"
@@ -14,12 +14,13 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int WatchdogMs = 60000;
+constexpr int DefaultWatchdogMs = 60000;
 
 void Print(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     dialogs.updater = &updater;
     updater.Start();
     QTimer::singleShot(0, [&] { updater.window()->upgradeButton->click(); });
-    QTimer::singleShot(WatchdogMs, [&] {
+    const int watchdogMs = argc > 3 ? std::atoi(argv[3]) : DefaultWatchdogMs;
+    QTimer::singleShot(watchdogMs, [&] {
         Print(QStringLiteral("still running"));
         app.exit();
     });

@@ -94,8 +94,10 @@ class UpdaterTest : public ::testing::Test {
     void Click(const char* name) const {
         QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton);
     }
-    // Reports the end of the latest transfer, as the component does from its thread.
-    void EndLatestTransfer(int32_t size = -1) const {
+    // Reports the end of the latest transfer, as the component does from its thread; a file
+    // that arrived is named by the component as its target from then on.
+    void EndLatestTransfer(int32_t size = -1, bool arrived = true) const {
+        transfers->fileName = arrived ? transfers->starts.back().localFile : QString();
         const TransferCallback& callback = transfers->starts.back().callback;
         if (size >= 0) {
             callback(TransferEventTotalSize, 0, size, 0, 0);
