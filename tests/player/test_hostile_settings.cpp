@@ -3,12 +3,10 @@
 #include "player/main_window.h"
 #include "player/player.h"
 #include "shared/settings.h"
+#include "tests/player/player_fixture.h"
 #include "tests/support/failing_reads.h"
-#include "tests/support/fake_media.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/list_texts.h"
-#include "tests/support/recording_launcher.h"
-#include "tests/support/temp_run_dir.h"
 #include "tests/support/wait_until.h"
 
 #include <QListWidget>
@@ -23,23 +21,7 @@ QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class HostileSettingsTest : public ::testing::Test {
-  protected:
-    Player& Start() {
-        player = std::make_unique<Player>(media, media, launcher);
-        player->Start();
-        return *player;
-    }
-    void CloseMainWindow() {
-        player->mainWindow()->close();
-        WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
-    }
-
-    TempRunDir run;
-    FakeMedia media;
-    RecordingLauncher launcher;
-    std::unique_ptr<Player> player;
-};
+class HostileSettingsTest : public PlayerFixture {};
 
 TEST_F(HostileSettingsTest, AStartWhoseReadFailedNeverSavesOverTheFile) {
     QByteArray text = "[界面布局]\n音量位置=40\n[播放列表]\n总体歌曲数=400\n当前播放歌曲=3\n";

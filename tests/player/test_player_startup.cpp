@@ -3,10 +3,8 @@
 #include "player/player.h"
 #include "shared/program_launcher.h"
 #include "shared/settings.h"
-#include "tests/support/fake_media.h"
+#include "tests/player/player_fixture.h"
 #include "tests/support/list_texts.h"
-#include "tests/support/recording_launcher.h"
-#include "tests/support/temp_run_dir.h"
 #include "tests/support/wait_until.h"
 
 #include <QFile>
@@ -26,26 +24,12 @@ QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class PlayerStartTest : public ::testing::Test {
+class PlayerStartTest : public PlayerFixture {
   protected:
     void Settings(const char* text) { run.Write(U("设置.ini"), QByteArray(text)); }
     QString Setting(const char* section, const char* key) {
         return ReadSetting(U(section), U(key));
     }
-    Player& Start(ProgramLauncher* withLauncher = nullptr) {
-        player = std::make_unique<Player>(media, media, withLauncher ? *withLauncher : launcher);
-        player->Start();
-        return *player;
-    }
-    void CloseMainWindow() {
-        player->mainWindow()->close();
-        WAIT_UNTIL(player->mainWindow() == nullptr, 5000);
-    }
-
-    TempRunDir run;
-    FakeMedia media;
-    RecordingLauncher launcher;
-    std::unique_ptr<Player> player;
 };
 
 TEST_F(PlayerStartTest, FirstStartWithoutSettingsFile) {
