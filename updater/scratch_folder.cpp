@@ -1,10 +1,10 @@
 #include "updater/scratch_folder.h"
 
+#include "shared/file_names.h"
 #include "shared/run_directory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -14,7 +14,7 @@ constexpr qsizetype FolderNameLength = 32;
 QString ScratchFolder() {
     // A folder per run directory, named by its path: two installations never share a list.
     const QByteArray hash =
-        QCryptographicHash::hash(QFile::encodeName(RunDirectory()), QCryptographicHash::Sha256);
+        QCryptographicHash::hash(EncodeFileName(RunDirectory()), QCryptographicHash::Sha256);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                      QLatin1Char('/') + QString::fromLatin1(hash.toHex().left(FolderNameLength)) +
                      QLatin1Char('/');
