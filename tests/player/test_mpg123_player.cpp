@@ -242,6 +242,26 @@ TEST(Mpg123Player, StopHoldsThePositionAndPlayGoesOnFromAnyPoint) {
     EXPECT_LT(player.Position(), 2000);
 }
 
+// A stop keeps where playback stood: what was heard before it, not the start of the story, so
+// that the tick after a stop still shows the stopped time and bar.
+TEST(Mpg123Player, StopKeepsThePositionItStoppedAt) {
+    for (long long fromMs : {-1LL, 1500LL}) {
+        SCOPED_TRACE(fromMs);
+        StreamVolume volume;
+        Mpg123Player player(volume, Silent());
+        player.Open(Fixture("stereo_3s.mp3"));
+        player.Play(fromMs);
+        const long long start = std::max(0LL, fromMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= start + 300; }, WaitMs));
+        const long long before = player.Position();
+        player.Stop();
+        const long long after = player.Position();
+        EXPECT_GE(after, before);
+        EXPECT_LE(after, before + 100);
+        EXPECT_LT(after, player.Length());
+    }
+}
+
 TEST(Mpg123Player, OpeningWhilePlayingEndsTheOldStoryAtOnce) {
     StreamVolume volume;
     Mpg123Player player(volume, Silent());
