@@ -31,33 +31,51 @@ void ApplyGain(std::int16_t* samples, std::size_t frames, int left, int right) {
 } // namespace
 
 Mpg123Player::Mpg123Player(const StreamVolume& volume, AudioOutputChoice output)
-    : volume_(volume), outputChoice_(std::move(output)), worker_([this] { Run(); }) {}
+    : volume_(volume), outputChoice_(std::move(output)), worker_([this] { Run(); }),
+      scanner_([this] { RunScans(); }) {}
 
 Mpg123Player::~Mpg123Player() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        ++scanWanted_;
+        InterruptDecoder();
     }
     wake_.notify_one();
+    scanWake_.notify_one();
     worker_.join();
+    scanner_.join();
+}
+
+Mp3Decoder::Interrupted Mpg123Player::WorkerInterrupted() {
+    return [this] { return decoderInterrupted_.load(std::memory_order_relaxed); };
+}
+
+void Mpg123Player::InterruptDecoder() {
+    decoderInterrupted_.store(true, std::memory_order_relaxed);
 }
 
 void Mpg123Player::Open(const QString& path) {
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path);
-    std::unique_ptr<Mp3Decoder> discarded;
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path, WorkerInterrupted());
+    Requests discarded;
     {
         std::lock_guard lock(mutex_);
         rate_ = decoder ? decoder->Rate() : 0;
         frames_ = decoder ? decoder->Frames() : 0;
-        discarded = std::move(requests_.decoder);
+        discarded = std::move(requests_);
         requests_ = Requests{};
         requests_.newFile = true;
         requests_.decoder = std::move(decoder);
         progress_ = Progress{};
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
+        ++scanWanted_;
+        scanPending_ = frames_ > 0;
+        scanPath_ = path;
     }
     wake_.notify_one();
+    scanWake_.notify_one();
 }
 
 void Mpg123Player::Play(long long fromMs) {
@@ -75,6 +93,7 @@ void Mpg123Player::Play(long long fromMs) {
         progress_.base = frame;
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
     }
     wake_.notify_one();
 }
@@ -88,6 +107,9 @@ void Mpg123Player::Stop() {
         requests_.playFrom = -1;
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
+        ++scanWanted_;
+        scanPending_ = false;
     }
     wake_.notify_one();
 }
@@ -100,6 +122,11 @@ long long Mpg123Player::Length() const {
 long long Mpg123Player::Position() const {
     std::lock_guard lock(mutex_);
     return rate_ > 0 ? std::min(HeardFrame(), frames_) * 1000 / rate_ : 0;
+}
+
+void Mpg123Player::SetLengthChangedHandler(std::function<void()> handler) {
+    std::lock_guard lock(handlerMutex_);
+    lengthChanged_ = std::move(handler);
 }
 
 long long Mpg123Player::HeardFrame() const {
@@ -163,6 +190,7 @@ void Mpg123Player::Run() {
                 requests = std::move(requests_);
                 requests_ = Requests{};
                 pending_ = false;
+                decoderInterrupted_.store(false, std::memory_order_relaxed);
                 generation = generation_;
             }
         }
@@ -174,6 +202,14 @@ void Mpg123Player::Run() {
         }
         if (requests.newFile) {
             decoder = std::move(requests.decoder);
+        }
+        // The counted decoder goes on where the other one stood; its seeks find their frame at
+        // once, where the other would read its way there.
+        if (requests.scanned && decoder) {
+            requests.scanned->InterruptWhen(WorkerInterrupted());
+            if (requests.scanned->Seek(decoder->Tell())) {
+                decoder = std::move(requests.scanned);
+            }
         }
         if (requests.playFrom >= 0 && decoder && decoder->Seek(requests.playFrom)) {
             if (!output) {
@@ -208,5 +244,45 @@ void Mpg123Player::Run() {
     }
     if (output) {
         output->Stop();
+    }
+}
+
+void Mpg123Player::RunScans() {
+    for (;;) {
+        QString path;
+        unsigned wanted = 0;
+        {
+            std::unique_lock lock(mutex_);
+            scanWake_.wait(lock, [&] { return quit_ || scanPending_; });
+            if (quit_) {
+                break;
+            }
+            path = scanPath_;
+            wanted = scanWanted_.load();
+            scanPending_ = false;
+        }
+        std::unique_ptr<Mp3Decoder> scanned =
+            Mp3Decoder::Open(path, [this, wanted] { return scanWanted_.load() != wanted; });
+        if (!scanned || !scanned->Scan()) {
+            continue;
+        }
+        bool changed = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (scanWanted_.load() != wanted) {
+                continue;
+            }
+            changed = scanned->Frames() != frames_;
+            frames_ = scanned->Frames();
+            requests_.scanned = std::move(scanned);
+            pending_ = true;
+        }
+        wake_.notify_one();
+        if (changed) {
+            std::lock_guard lock(handlerMutex_);
+            if (lengthChanged_) {
+                lengthChanged_();
+            }
+        }
     }
 }

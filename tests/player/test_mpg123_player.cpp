@@ -1,11 +1,14 @@
+#include "player/media/mp3_decoder.h"
 #include "player/media/mpg123_player.h"
 #include "player/media/stream_volume.h"
 #include "shared/file_names.h"
+#include "tests/player/long_story.h"
 #include "tests/player/wav_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -88,6 +91,72 @@ TEST(Mpg123Player, OpenGivesTheExactLengthAndPositionZero) {
     }
 }
 
+// The total of a long story comes from its header at the open; the scan that counts its frames
+// comes after, and playback goes on through the correction. Before the scan, the length is
+// the file's size at the frames' bit rate, counting a hole of a gigabyte after the frames.
+TEST(Mpg123Player, ALongStoryOpensWithTheHeadersTotalAndTheScanCorrectsIt) {
+    QTemporaryDir dir;
+    const LongStory story = LongStory::Make(
+        Fixture("stereo_3s.mp3"), dir.filePath(QStringLiteral("long.mp3")), 400, 1LL << 30);
+    const long long headerMs = QFileInfo(story.path).size() * 8 / 96; // 96 kbit/s: about 25 h
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    player.Open(story.path);
+    EXPECT_NEAR(player.Length(), headerMs, headerMs / 100);
+    player.Play(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Length() < headerMs / 2; }, WaitMs));
+    EXPECT_NEAR(player.Length(), story.ExactMs(), 30);
+    const long long heard = player.Position();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() > heard; }, WaitMs));
+    // Far into the story, once counted.
+    player.Play(player.Length() - 300);
+    EXPECT_TRUE(PlayedToEnd(player));
+}
+
+// What a stop, a new open or a close request does to a running scan: the scan asks before each
+// read of the file and ends at the first read after it is told to, Frames() left as it was.
+TEST(Mp3Decoder, AScanEndsAtTheFirstReadAfterItIsInterrupted) {
+    QTemporaryDir dir;
+    const LongStory story = LongStory::Make(
+        Fixture("stereo_3s.mp3"), dir.filePath(QStringLiteral("long.mp3")), 200, 1LL << 20);
+    int asked = 0;
+    int askedOnceTold = 0;
+    constexpr int ToldAt = 50;
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(story.path, [&] {
+        ++asked;
+        askedOnceTold += asked >= ToldAt ? 1 : 0;
+        return asked >= ToldAt;
+    });
+    ASSERT_TRUE(decoder);
+    const long long headerFrames = decoder->Frames();
+    EXPECT_EQ(asked, 0); // the open reads what it needs without asking
+    EXPECT_FALSE(decoder->Scan());
+    EXPECT_EQ(askedOnceTold, 1);
+    EXPECT_EQ(decoder->Frames(), headerFrames);
+
+    std::unique_ptr<Mp3Decoder> whole = Mp3Decoder::Open(story.path);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(whole->Scan());
+    EXPECT_EQ(whole->Frames(), story.frames * MpegFrame);
+}
+
+// A long seek gives up when told to, and the next one lands.
+TEST(Mp3Decoder, AnInterruptedSeekLeavesTheNextOneWorking) {
+    QTemporaryDir dir;
+    const LongStory story =
+        LongStory::Make(Fixture("stereo_3s.mp3"), dir.filePath(QStringLiteral("long.mp3")), 200, 0);
+    bool told = true;
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(story.path, [&] { return told; });
+    ASSERT_TRUE(decoder);
+    const long long farFrame = decoder->Frames() - 10 * MpegFrame;
+    EXPECT_FALSE(decoder->Seek(farFrame));
+    told = false;
+    ASSERT_TRUE(decoder->Seek(farFrame));
+    EXPECT_EQ(decoder->Tell(), farFrame);
+    std::vector<std::int16_t> samples(MpegFrame * Mp3Decoder::Channels);
+    EXPECT_EQ(decoder->Read(samples.data(), MpegFrame), std::size_t(MpegFrame));
+}
+
 TEST(Mpg123Player, OpensAFileWhoseNameIsNotUtf8) {
     QTemporaryDir dir;
     const QByteArray name = QFile::encodeName(dir.path()) + "/\xD0\xA1\xD6\xED.mp3"; // GBK bytes
@@ -105,8 +174,9 @@ TEST(Mpg123Player, LengthIsWhatPlaysOutIncludingACutFile) {
         StreamVolume volume;
         Mpg123Player player(volume, Silent());
         player.Open(Fixture(name));
-        const long long length = player.Length();
         const WavFile wav = PlayToWav(Fixture(name), -1);
+        QTest::qWait(100);
+        const long long length = player.Length();
         ASSERT_GT(wav.rate, 0);
         EXPECT_EQ(wav.channels, 2);
         EXPECT_EQ(wav.Frames() * 1000 / wav.rate, length);
