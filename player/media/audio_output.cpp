@@ -2,18 +2,22 @@
 
 #include <QFile>
 #include <chrono>
+#include <cstring>
 #include <out123.h>
-#include <string_view>
 #include <thread>
 
 namespace {
 
 constexpr int OutputChannels = 2;
 constexpr double DeviceBufferSeconds = 0.2;
+// The sound systems of a desktop, in the order tried. Not the library's own order: that goes on
+// to modules that print on the terminal when their server is not running (JACK), or that play
+// through one of these and lock up on the first drop once it failed (OpenAL, PortAudio, SDL).
+constexpr char SystemOutputs[] = "pulse,alsa,oss";
 
 class SilentOutput : public AudioOutput {
   public:
-    explicit SilentOutput(bool realTime) : realTime_(realTime) {}
+    SilentOutput(bool realTime, bool standsIn) : realTime_(realTime), standsIn_(standsIn) {}
 
     bool Start(long rate) override {
         if (!started_ || rate != rate_) {
@@ -34,6 +38,7 @@ class SilentOutput : public AudioOutput {
     void Stop() override { started_ = false; }
     void Finish() override { started_ = false; }
     bool PacedLikeADevice() const override { return realTime_; }
+    bool StandsIn() const override { return standsIn_; }
 
   private:
     void Restart() {
@@ -42,6 +47,7 @@ class SilentOutput : public AudioOutput {
     }
 
     bool realTime_;
+    bool standsIn_;
     bool started_ = false;
     long rate_ = 0;
     long long taken_ = 0;
@@ -68,10 +74,8 @@ class Out123Output : public AudioOutput {
         }
         out123_param_int(handle_, OUT123_ADD_FLAGS, OUT123_QUIET);
         out123_param_float(handle_, OUT123_DEVICEBUFFER, DeviceBufferSeconds);
+        out123_param_string(handle_, OUT123_NAME, AudioStreamName);
         if (out123_open(handle_, driver, device) != OUT123_OK) {
-            return false;
-        }
-        if (!driver && OnTopOfAFailedSoundSystem()) {
             return false;
         }
         long properties = 0;
@@ -110,19 +114,25 @@ class Out123Output : public AudioOutput {
         }
     }
     bool PacedLikeADevice() const override { return live_; }
+    bool StandsIn() const override { return false; }
 
-  private:
-    // These modules play through PulseAudio or ALSA. The default order comes to them only once
-    // those failed; they then report a device all the same, and lock up on the first drop.
-    bool OnTopOfAFailedSoundSystem() {
-        char* name = nullptr;
-        if (out123_driver_info(handle_, &name, nullptr) != OUT123_OK || !name) {
-            return false;
+    // Whether the library has a module of this name. Asked before the open, which would print
+    // on the terminal for a name that it cannot load, quiet or not.
+    bool HasModule(const char* name) {
+        char** names = nullptr;
+        char** descriptions = nullptr;
+        const int count = handle_ ? out123_drivers(handle_, &names, &descriptions) : 0;
+        bool found = false;
+        for (int i = 0; i < count; ++i) {
+            found = found || std::strcmp(names[i], name) == 0;
         }
-        const std::string_view driver(name);
-        return driver == "openal" || driver == "portaudio" || driver == "sdl";
+        if (count > 0) {
+            out123_stringlists_free(names, descriptions, count);
+        }
+        return found;
     }
 
+  private:
     out123_handle* handle_;
     bool live_ = false;
     bool started_ = false;
@@ -132,6 +142,14 @@ class Out123Output : public AudioOutput {
 std::unique_ptr<AudioOutput> OpenOut123(const char* driver, const char* device) {
     auto output = std::make_unique<Out123Output>();
     if (!output->Open(driver, device)) {
+        return nullptr;
+    }
+    return output;
+}
+
+std::unique_ptr<AudioOutput> OpenOut123Module(const char* driver, const char* device) {
+    auto output = std::make_unique<Out123Output>();
+    if (!output->HasModule(driver) || !output->Open(driver, device)) {
         return nullptr;
     }
     return output;
@@ -160,20 +178,20 @@ AudioOutputChoice AudioOutputChoiceFromEnvironment() {
     return ParseAudioOutputChoice(qEnvironmentVariable("MIRELO_AUDIO_OUTPUT"));
 }
 
-std::unique_ptr<AudioOutput> OpenSilentOutput(bool realTime) {
-    return std::make_unique<SilentOutput>(realTime);
+std::unique_ptr<AudioOutput> OpenStandInOutput(bool realTime) {
+    return std::make_unique<SilentOutput>(realTime, true);
 }
 
 std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice) {
     std::unique_ptr<AudioOutput> output;
     switch (choice.kind) {
     case AudioOutputChoice::Kind::SystemDefault:
-        output = OpenOut123(nullptr, nullptr);
+        output = OpenOut123(SystemOutputs, nullptr);
         break;
     case AudioOutputChoice::Kind::Module:
         // A bare module name: a path would load a library from anywhere.
         if (!choice.name.contains(QLatin1Char('/'))) {
-            output = OpenOut123(choice.name.toUtf8().constData(), nullptr);
+            output = OpenOut123Module(choice.name.toUtf8().constData(), nullptr);
         }
         break;
     case AudioOutputChoice::Kind::WavFile:
@@ -182,7 +200,7 @@ std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice) {
         }
         break;
     case AudioOutputChoice::Kind::Silent:
-        break;
+        return std::make_unique<SilentOutput>(choice.realTime, false);
     }
-    return output ? std::move(output) : OpenSilentOutput(choice.realTime);
+    return output ? std::move(output) : OpenStandInOutput(choice.realTime);
 }

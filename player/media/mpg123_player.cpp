@@ -4,6 +4,7 @@
 #include "player/media/stream_volume.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -25,6 +26,14 @@ void ApplyGain(std::int16_t* samples, std::size_t frames, int left, int right) {
     for (std::size_t i = 0; i < frames; ++i) {
         samples[2 * i] = Scaled(samples[2 * i], left);
         samples[2 * i + 1] = Scaled(samples[2 * i + 1], right);
+    }
+}
+
+// One line on the terminal when the sound goes, and no more until an output has worked again.
+void SayTheSoundIsGone(bool& said) {
+    if (!said) {
+        std::fputs("Mirelo: no sound output works; the stories play without sound\n", stderr);
+        said = true;
     }
 }
 
@@ -177,6 +186,7 @@ void Mpg123Player::Run() {
     std::unique_ptr<Mp3Decoder> decoder;
     std::vector<std::int16_t> buffer(ChunkFrames * Mp3Decoder::Channels);
     bool playing = false;
+    bool soundGoneSaid = false;
     unsigned generation = 0;
     for (;;) {
         Requests requests;
@@ -202,6 +212,10 @@ void Mpg123Player::Run() {
         }
         if (requests.newFile) {
             decoder = std::move(requests.decoder);
+            // The sound server may have come (back) since: the next play tries it again.
+            if (output && output->StandsIn()) {
+                output.reset();
+            }
         }
         // The counted decoder goes on where the other one stood; its seeks find their frame at
         // once, where the other would read its way there.
@@ -216,8 +230,13 @@ void Mpg123Player::Run() {
                 output = OpenAudioOutput(outputChoice_);
             }
             if (!output->Start(decoder->Rate())) {
-                output = OpenSilentOutput(outputChoice_.realTime);
+                output = OpenStandInOutput(outputChoice_.realTime);
                 output->Start(decoder->Rate());
+            }
+            if (output->StandsIn()) {
+                SayTheSoundIsGone(soundGoneSaid);
+            } else {
+                soundGoneSaid = false;
             }
             playing = true;
         }
@@ -234,8 +253,9 @@ void Mpg123Player::Run() {
         if (!output->Write(buffer.data(), frames)) {
             // The device failed or never was one: go on in silence from what was heard, so
             // that the story still runs its course.
-            output = OpenSilentOutput(outputChoice_.realTime);
+            output = OpenStandInOutput(outputChoice_.realTime);
             output->Start(decoder->Rate());
+            SayTheSoundIsGone(soundGoneSaid);
             const long long heard = RestartFromHeard(generation);
             playing = heard >= 0 && decoder->Seek(heard);
             continue;

@@ -11,10 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,43 @@ QString Fixture(const char* name) {
 constexpr int WaitMs = 15000;
 constexpr int Full = StreamVolume::Scale;
 constexpr long long MpegFrame = 1152;
+
+// What the process writes to its standard error while one of these lives, libraries included.
+class StandardErrorCapture {
+  public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QStringList Lines() {
+        Restore();
+        std::rewind(file_);
+        QByteArray text;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) {
+            text.append(buffer, static_cast<qsizetype>(got));
+        }
+        return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    void Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    std::FILE* file_ = std::tmpfile();
+    int saved_ = -1;
+};
 
 AudioOutputChoice Silent() {
     return ParseAudioOutputChoice(QStringLiteral("null"));
@@ -288,6 +327,84 @@ TEST(Mpg123Player, TheSystemDefaultOutputPlaysOrStandsInWithSilence) {
     ASSERT_TRUE(PlayedToEnd(player));
     EXPECT_GE(clock.elapsed() + 300, player.Length() - 1000);
     player.Stop();
+}
+
+// Once the sound is there again (the sound server started late, or came back after it died),
+// the next story is heard: a file output stands for the sound server here. Its folder is
+// missing at first, or the file leads to a device that takes nothing.
+TEST(Mpg123Player, TheNextOpenTriesTheRealOutputAgain) {
+    struct Case {
+        const char* name;
+        bool failsAtWrite;
+    };
+    for (const Case c : {Case{"not there yet", false}, Case{"died", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("sound"));
+        const QString wavPath = folder + QStringLiteral("/out.wav");
+        if (c.failsAtWrite) {
+            QDir().mkpath(folder);
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), wavPath));
+        }
+        {
+            StreamVolume volume;
+            Mpg123Player player(volume, ParseAudioOutputChoice(QStringLiteral("file:") + wavPath));
+            player.Open(Fixture("stereo_3s.mp3"));
+            player.Play(2500);
+            ASSERT_TRUE(PlayedToEnd(player));
+            QFile::remove(wavPath);
+            QDir().mkpath(folder);
+            player.Open(Fixture("stereo_3s.mp3"));
+            player.Play(2000);
+            ASSERT_TRUE(PlayedToEnd(player));
+        }
+        const std::optional<WavFile> wav = ReadWavFile(wavPath);
+        ASSERT_TRUE(wav.has_value());
+        EXPECT_NEAR(wav->Frames() * 1000 / wav->rate, 1000, 30);
+    }
+}
+
+// Finding the sound output prints nothing; one that fails for good says so in one line, once,
+// however many stories follow.
+TEST(Mpg123Player, OutputsSayNothingUnlessTheyFailForGoodAndThenOneLine) {
+    struct Case {
+        const char* output;
+        int lines; // -1: none on a machine with sound, one without
+    };
+    QTemporaryDir dir;
+    const QString missing = QStringLiteral("file:") + dir.filePath(QStringLiteral("no/out.wav"));
+    const Case cases[] = {{"", -1}, {"null", 0}, {"no-such-module", 1}, {"/lib/evil", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        StandardErrorCapture capture;
+        {
+            StreamVolume volume;
+            Mpg123Player player(volume, ParseAudioOutputChoice(QString::fromUtf8(c.output)));
+            for (int i = 0; i < 3; ++i) {
+                player.Open(Fixture("mono_2s.mp3"));
+                player.Play(1800);
+                EXPECT_TRUE(PlayedToEnd(player));
+            }
+        }
+        const QStringList lines = capture.Lines();
+        if (c.lines >= 0) {
+            EXPECT_EQ(lines.size(), c.lines) << lines.join(u'\n').toStdString();
+        } else {
+            EXPECT_LE(lines.size(), 1) << lines.join(u'\n').toStdString();
+        }
+        for (const QString& line : lines) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Mirelo: "))) << line.toStdString();
+        }
+    }
+    StandardErrorCapture capture;
+    {
+        StreamVolume volume;
+        Mpg123Player player(volume, ParseAudioOutputChoice(missing));
+        player.Open(Fixture("mono_2s.mp3"));
+        player.Play(1800);
+        EXPECT_TRUE(PlayedToEnd(player));
+    }
+    EXPECT_EQ(capture.Lines().size(), 1);
 }
 
 TEST(Mpg123Player, StopHoldsThePositionAndPlayGoesOnFromAnyPoint) {
