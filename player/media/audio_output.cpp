@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <chrono>
-#include <cstring>
 #include <out123.h>
 #include <thread>
 
@@ -116,20 +115,12 @@ class Out123Output : public AudioOutput {
     bool PacedLikeADevice() const override { return live_; }
     bool StandsIn() const override { return false; }
 
-    // Whether the library has a module of this name. Asked before the open, which would print
-    // on the terminal for a name that it cannot load, quiet or not.
-    bool HasModule(const char* name) {
-        char** names = nullptr;
-        char** descriptions = nullptr;
-        const int count = handle_ ? out123_drivers(handle_, &names, &descriptions) : 0;
-        bool found = false;
-        for (int i = 0; i < count; ++i) {
-            found = found || std::strcmp(names[i], name) == 0;
+    QByteArray Driver() const {
+        char* name = nullptr;
+        if (out123_driver_info(handle_, &name, nullptr) != OUT123_OK || !name) {
+            return {};
         }
-        if (count > 0) {
-            out123_stringlists_free(names, descriptions, count);
-        }
-        return found;
+        return QByteArray(name);
     }
 
   private:
@@ -147,9 +138,17 @@ std::unique_ptr<AudioOutput> OpenOut123(const char* driver, const char* device) 
     return output;
 }
 
-std::unique_ptr<AudioOutput> OpenOut123Module(const char* driver, const char* device) {
+// The library reports a module that it cannot load, quiet or not, when it is the last one that
+// it tries. So the chosen one comes first, and the dummy module, which always opens, last: it
+// opens only when the chosen one failed.
+std::unique_ptr<AudioOutput> OpenOut123Module(const QString& name) {
+    constexpr char Last[] = "dummy";
     auto output = std::make_unique<Out123Output>();
-    if (!output->HasModule(driver) || !output->Open(driver, device)) {
+    const QByteArray drivers = name.toUtf8() + ',' + Last;
+    if (!output->Open(drivers.constData(), nullptr)) {
+        return nullptr;
+    }
+    if (output->Driver() == Last && name != QLatin1String(Last)) {
         return nullptr;
     }
     return output;
@@ -191,7 +190,7 @@ std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice) {
     case AudioOutputChoice::Kind::Module:
         // A bare module name: a path would load a library from anywhere.
         if (!choice.name.contains(QLatin1Char('/'))) {
-            output = OpenOut123Module(choice.name.toUtf8().constData(), nullptr);
+            output = OpenOut123Module(choice.name);
         }
         break;
     case AudioOutputChoice::Kind::WavFile:

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -373,7 +374,11 @@ TEST(Mpg123Player, OutputsSayNothingUnlessTheyFailForGoodAndThenOneLine) {
     };
     QTemporaryDir dir;
     const QString missing = QStringLiteral("file:") + dir.filePath(QStringLiteral("no/out.wav"));
-    const Case cases[] = {{"", -1}, {"null", 0}, {"no-such-module", 1}, {"/lib/evil", 1}};
+    std::vector<Case> cases = {{"null", 0}, {"no-such-module", 1}, {"/lib/evil", 1}};
+#ifndef __SANITIZE_ADDRESS__
+    // The sound libraries that the system default loads leak their caches when unloaded.
+    cases.push_back({"", -1});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         StandardErrorCapture capture;
