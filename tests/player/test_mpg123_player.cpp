@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
@@ -151,6 +152,35 @@ TEST(Mpg123Player, ALongStoryOpensWithTheHeadersTotalAndTheScanCorrectsIt) {
     // Far into the story, once counted.
     player.Play(player.Length() - 300);
     EXPECT_TRUE(PlayedToEnd(player));
+}
+
+// A stop or a new open ends the scan of the story before: its count never comes in.
+TEST(Mpg123Player, AStopOrANewOpenEndsTheRunningScan) {
+    QTemporaryDir dir;
+    const LongStory story = LongStory::Make(
+        Fixture("stereo_3s.mp3"), dir.filePath(QStringLiteral("long.mp3")), 400, 1LL << 30);
+    struct Case {
+        const char* name;
+        std::function<void(Mpg123Player&)> end;
+        long long lengthAfter; // 0: the long story's header total
+    };
+    const Case cases[] = {
+        {"stop", [](Mpg123Player& p) { p.Stop(); }, 0},
+        {"new open", [](Mpg123Player& p) { p.Open(Fixture("mono_2s.mp3")); }, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamVolume volume;
+        Mpg123Player player(volume, Silent());
+        player.Open(story.path);
+        const long long header = player.Length();
+        c.end(player);
+        const long long expected = c.lengthAfter ? c.lengthAfter : header;
+        EXPECT_EQ(player.Length(), expected);
+        // Longer than the whole scan takes.
+        QTest::qWait(1500);
+        EXPECT_EQ(player.Length(), expected);
+    }
 }
 
 // What a stop, a new open or a close request does to a running scan: the scan asks before each
