@@ -13,7 +13,8 @@ struct mpg123_handle_struct;
 class Mp3Decoder {
   public:
     static constexpr int Channels = 2;
-    // Asked before every read of the file: true ends what the decoder is doing, as a read error.
+    // Asked before each read of a scan or a seek, the reads that may go through the whole file:
+    // true ends the scan or the seek, as a read error would.
     using Interrupted = std::function<bool()>;
 
     // Reads only the stream's first frames: the length is what the header tells (the frame count
@@ -24,6 +25,7 @@ class Mp3Decoder {
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
+    // For a decoder that changes hands between threads.
     void InterruptWhen(Interrupted interrupted);
 
     long Rate() const { return rate_; }
