@@ -245,11 +245,12 @@ TEST(Mpg123Player, LengthIsWhatPlaysOutIncludingACutFile) {
         Mpg123Player player(volume, Silent());
         player.Open(Fixture(name));
         const WavFile wav = PlayToWav(Fixture(name), -1);
-        QTest::qWait(100);
-        const long long length = player.Length();
         ASSERT_GT(wav.rate, 0);
         EXPECT_EQ(wav.channels, 2);
-        EXPECT_EQ(wav.Frames() * 1000 / wav.rate, length);
+        // The cut file's header tells the uncut length; the scan after the open corrects it.
+        const long long played = wav.Frames() * 1000 / wav.rate;
+        QTest::qWaitFor([&] { return player.Length() == played; }, WaitMs);
+        EXPECT_EQ(player.Length(), played);
     }
 }
 
