@@ -4,6 +4,7 @@
 #include "shared/file_names.h"
 #include "tests/player/long_story.h"
 #include "tests/player/wav_file.h"
+#include "tests/support/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -249,8 +250,7 @@ TEST(Mpg123Player, LengthIsWhatPlaysOutIncludingACutFile) {
         EXPECT_EQ(wav.channels, 2);
         // The cut file's header tells the uncut length; the scan after the open corrects it.
         const long long played = wav.Frames() * 1000 / wav.rate;
-        QTest::qWaitFor([&] { return player.Length() == played; }, WaitMs);
-        EXPECT_EQ(player.Length(), played);
+        WAIT_EQ(player.Length(), played, WaitMs);
     }
 }
 
