@@ -82,7 +82,7 @@ def resident_while_playing(build, work, story):
         while time.monotonic() < deadline:
             peak = max(peak, proc_value(player.pid, "status", "VmRSS"))
             time.sleep(0.1)
-        # Opening scans the whole story: a play that started has read the file at least once.
+        # The scan after the open reads the whole story: a play that started has read it once.
         if proc_value(player.pid, "io", "rchar") - read_before < os.path.getsize(story):
             raise RuntimeError("the play button did not start the story")
         window.request_close()

@@ -36,9 +36,14 @@ void WriteBarPosition(QSlider* bar, int position) {
 } // namespace
 
 Player::Player(MediaPlayer& mediaPlayer, SystemVolume& systemVolume, ProgramLauncher& launcher)
-    : media(mediaPlayer), volume(systemVolume), launcher_(launcher) {}
+    : media(mediaPlayer), volume(systemVolume), launcher_(launcher) {
+    // The exact total of a long story comes in after its open, from the media worker.
+    media.SetLengthChangedHandler(
+        [this] { QMetaObject::invokeMethod(this, &Player::ShowTotalTime, Qt::QueuedConnection); });
+}
 
 Player::~Player() {
+    media.SetLengthChangedHandler({});
     delete mainWindow_;
 }
 

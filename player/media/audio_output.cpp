@@ -3,17 +3,20 @@
 #include <QFile>
 #include <chrono>
 #include <out123.h>
-#include <string_view>
 #include <thread>
 
 namespace {
 
 constexpr int OutputChannels = 2;
 constexpr double DeviceBufferSeconds = 0.2;
+// The sound systems of a desktop, in the order tried. Not the library's own order: that goes on
+// to modules that print on the terminal when their server is not running (JACK), or that play
+// through one of these and lock up on the first drop once it failed (OpenAL, PortAudio, SDL).
+constexpr char SystemOutputs[] = "pulse,alsa,oss";
 
 class SilentOutput : public AudioOutput {
   public:
-    explicit SilentOutput(bool realTime) : realTime_(realTime) {}
+    SilentOutput(bool realTime, bool standsIn) : realTime_(realTime), standsIn_(standsIn) {}
 
     bool Start(long rate) override {
         if (!started_ || rate != rate_) {
@@ -34,6 +37,7 @@ class SilentOutput : public AudioOutput {
     void Stop() override { started_ = false; }
     void Finish() override { started_ = false; }
     bool PacedLikeADevice() const override { return realTime_; }
+    bool StandsIn() const override { return standsIn_; }
 
   private:
     void Restart() {
@@ -42,6 +46,7 @@ class SilentOutput : public AudioOutput {
     }
 
     bool realTime_;
+    bool standsIn_;
     bool started_ = false;
     long rate_ = 0;
     long long taken_ = 0;
@@ -68,10 +73,8 @@ class Out123Output : public AudioOutput {
         }
         out123_param_int(handle_, OUT123_ADD_FLAGS, OUT123_QUIET);
         out123_param_float(handle_, OUT123_DEVICEBUFFER, DeviceBufferSeconds);
+        out123_param_string(handle_, OUT123_NAME, AudioStreamName);
         if (out123_open(handle_, driver, device) != OUT123_OK) {
-            return false;
-        }
-        if (!driver && OnTopOfAFailedSoundSystem()) {
             return false;
         }
         long properties = 0;
@@ -110,19 +113,17 @@ class Out123Output : public AudioOutput {
         }
     }
     bool PacedLikeADevice() const override { return live_; }
+    bool StandsIn() const override { return false; }
 
-  private:
-    // These modules play through PulseAudio or ALSA. The default order comes to them only once
-    // those failed; they then report a device all the same, and lock up on the first drop.
-    bool OnTopOfAFailedSoundSystem() {
+    QByteArray Driver() const {
         char* name = nullptr;
         if (out123_driver_info(handle_, &name, nullptr) != OUT123_OK || !name) {
-            return false;
+            return {};
         }
-        const std::string_view driver(name);
-        return driver == "openal" || driver == "portaudio" || driver == "sdl";
+        return QByteArray(name);
     }
 
+  private:
     out123_handle* handle_;
     bool live_ = false;
     bool started_ = false;
@@ -132,6 +133,22 @@ class Out123Output : public AudioOutput {
 std::unique_ptr<AudioOutput> OpenOut123(const char* driver, const char* device) {
     auto output = std::make_unique<Out123Output>();
     if (!output->Open(driver, device)) {
+        return nullptr;
+    }
+    return output;
+}
+
+// The library reports a module that it cannot load, quiet or not, when it is the last one that
+// it tries. So the chosen one comes first, and the dummy module, which always opens, last: it
+// opens only when the chosen one failed.
+std::unique_ptr<AudioOutput> OpenOut123Module(const QString& name) {
+    constexpr char Last[] = "dummy";
+    auto output = std::make_unique<Out123Output>();
+    const QByteArray drivers = name.toUtf8() + ',' + Last;
+    if (!output->Open(drivers.constData(), nullptr)) {
+        return nullptr;
+    }
+    if (output->Driver() == Last && name != QLatin1String(Last)) {
         return nullptr;
     }
     return output;
@@ -160,20 +177,20 @@ AudioOutputChoice AudioOutputChoiceFromEnvironment() {
     return ParseAudioOutputChoice(qEnvironmentVariable("MIRELO_AUDIO_OUTPUT"));
 }
 
-std::unique_ptr<AudioOutput> OpenSilentOutput(bool realTime) {
-    return std::make_unique<SilentOutput>(realTime);
+std::unique_ptr<AudioOutput> OpenStandInOutput(bool realTime) {
+    return std::make_unique<SilentOutput>(realTime, true);
 }
 
 std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice) {
     std::unique_ptr<AudioOutput> output;
     switch (choice.kind) {
     case AudioOutputChoice::Kind::SystemDefault:
-        output = OpenOut123(nullptr, nullptr);
+        output = OpenOut123(SystemOutputs, nullptr);
         break;
     case AudioOutputChoice::Kind::Module:
         // A bare module name: a path would load a library from anywhere.
         if (!choice.name.contains(QLatin1Char('/'))) {
-            output = OpenOut123(choice.name.toUtf8().constData(), nullptr);
+            output = OpenOut123Module(choice.name);
         }
         break;
     case AudioOutputChoice::Kind::WavFile:
@@ -182,7 +199,7 @@ std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice) {
         }
         break;
     case AudioOutputChoice::Kind::Silent:
-        break;
+        return std::make_unique<SilentOutput>(choice.realTime, false);
     }
-    return output ? std::move(output) : OpenSilentOutput(choice.realTime);
+    return output ? std::move(output) : OpenStandInOutput(choice.realTime);
 }

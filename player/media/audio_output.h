@@ -20,6 +20,8 @@ class AudioOutput {
     // A device plays what it took at the pace of the clock, behind by what it buffers; a file
     // has what it took.
     virtual bool PacedLikeADevice() const = 0;
+    // The silent output standing in for one that was chosen but failed.
+    virtual bool StandsIn() const = 0;
 };
 
 // What MIRELO_AUDIO_OUTPUT asks for.
@@ -35,7 +37,11 @@ struct AudioOutputChoice {
 AudioOutputChoice ParseAudioOutputChoice(const QString& value);
 AudioOutputChoice AudioOutputChoiceFromEnvironment();
 
-// Never null: when the chosen output cannot be opened, the silent one stands in.
+// The name that the desktop's volume mixer shows for the player's stream.
+inline constexpr char AudioStreamName[] = "Mirelo";
+
+// Never null: when the chosen output cannot be opened, the silent one stands in. Quiet: the
+// outputs tried print nothing.
 std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputChoice& choice);
-// The silent output alone, for when a device refuses a stream after it opened.
-std::unique_ptr<AudioOutput> OpenSilentOutput(bool realTime);
+// The silent output standing in for a device that refused a stream after it opened, or failed.
+std::unique_ptr<AudioOutput> OpenStandInOutput(bool realTime);

@@ -4,6 +4,7 @@
 #include "player/media/stream_volume.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -28,36 +29,62 @@ void ApplyGain(std::int16_t* samples, std::size_t frames, int left, int right) {
     }
 }
 
+// One line on the terminal when the sound goes, and no more until an output has worked again.
+void SayTheSoundIsGone(bool& said) {
+    if (!said) {
+        std::fputs("Mirelo: no sound output works; the stories play without sound\n", stderr);
+        said = true;
+    }
+}
+
 } // namespace
 
 Mpg123Player::Mpg123Player(const StreamVolume& volume, AudioOutputChoice output)
-    : volume_(volume), outputChoice_(std::move(output)), worker_([this] { Run(); }) {}
+    : volume_(volume), outputChoice_(std::move(output)), worker_([this] { Run(); }),
+      scanner_([this] { RunScans(); }) {}
 
 Mpg123Player::~Mpg123Player() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        ++scanWanted_;
+        InterruptDecoder();
     }
     wake_.notify_one();
+    scanWake_.notify_one();
     worker_.join();
+    scanner_.join();
+}
+
+Mp3Decoder::Interrupted Mpg123Player::WorkerInterrupted() {
+    return [this] { return decoderInterrupted_.load(std::memory_order_relaxed); };
+}
+
+void Mpg123Player::InterruptDecoder() {
+    decoderInterrupted_.store(true, std::memory_order_relaxed);
 }
 
 void Mpg123Player::Open(const QString& path) {
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path);
-    std::unique_ptr<Mp3Decoder> discarded;
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path, WorkerInterrupted());
+    Requests discarded;
     {
         std::lock_guard lock(mutex_);
         rate_ = decoder ? decoder->Rate() : 0;
         frames_ = decoder ? decoder->Frames() : 0;
-        discarded = std::move(requests_.decoder);
+        discarded = std::move(requests_);
         requests_ = Requests{};
         requests_.newFile = true;
         requests_.decoder = std::move(decoder);
         progress_ = Progress{};
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
+        ++scanWanted_;
+        scanPending_ = frames_ > 0;
+        scanPath_ = path;
     }
     wake_.notify_one();
+    scanWake_.notify_one();
 }
 
 void Mpg123Player::Play(long long fromMs) {
@@ -75,6 +102,7 @@ void Mpg123Player::Play(long long fromMs) {
         progress_.base = frame;
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
     }
     wake_.notify_one();
 }
@@ -88,6 +116,9 @@ void Mpg123Player::Stop() {
         requests_.playFrom = -1;
         ++generation_;
         pending_ = true;
+        InterruptDecoder();
+        ++scanWanted_;
+        scanPending_ = false;
     }
     wake_.notify_one();
 }
@@ -100,6 +131,11 @@ long long Mpg123Player::Length() const {
 long long Mpg123Player::Position() const {
     std::lock_guard lock(mutex_);
     return rate_ > 0 ? std::min(HeardFrame(), frames_) * 1000 / rate_ : 0;
+}
+
+void Mpg123Player::SetLengthChangedHandler(std::function<void()> handler) {
+    std::lock_guard lock(handlerMutex_);
+    lengthChanged_ = std::move(handler);
 }
 
 long long Mpg123Player::HeardFrame() const {
@@ -150,6 +186,7 @@ void Mpg123Player::Run() {
     std::unique_ptr<Mp3Decoder> decoder;
     std::vector<std::int16_t> buffer(ChunkFrames * Mp3Decoder::Channels);
     bool playing = false;
+    bool soundGoneSaid = false;
     unsigned generation = 0;
     for (;;) {
         Requests requests;
@@ -163,6 +200,7 @@ void Mpg123Player::Run() {
                 requests = std::move(requests_);
                 requests_ = Requests{};
                 pending_ = false;
+                decoderInterrupted_.store(false, std::memory_order_relaxed);
                 generation = generation_;
             }
         }
@@ -174,14 +212,31 @@ void Mpg123Player::Run() {
         }
         if (requests.newFile) {
             decoder = std::move(requests.decoder);
+            // The sound server may have come (back) since: the next play tries it again.
+            if (output && output->StandsIn()) {
+                output.reset();
+            }
+        }
+        // The counted decoder goes on where the other one stood; its seeks find their frame at
+        // once, where the other would read its way there.
+        if (requests.scanned && decoder) {
+            requests.scanned->InterruptWhen(WorkerInterrupted());
+            if (requests.scanned->Seek(decoder->Tell())) {
+                decoder = std::move(requests.scanned);
+            }
         }
         if (requests.playFrom >= 0 && decoder && decoder->Seek(requests.playFrom)) {
             if (!output) {
                 output = OpenAudioOutput(outputChoice_);
             }
             if (!output->Start(decoder->Rate())) {
-                output = OpenSilentOutput(outputChoice_.realTime);
+                output = OpenStandInOutput(outputChoice_.realTime);
                 output->Start(decoder->Rate());
+            }
+            if (output->StandsIn()) {
+                SayTheSoundIsGone(soundGoneSaid);
+            } else {
+                soundGoneSaid = false;
             }
             playing = true;
         }
@@ -198,8 +253,9 @@ void Mpg123Player::Run() {
         if (!output->Write(buffer.data(), frames)) {
             // The device failed or never was one: go on in silence from what was heard, so
             // that the story still runs its course.
-            output = OpenSilentOutput(outputChoice_.realTime);
+            output = OpenStandInOutput(outputChoice_.realTime);
             output->Start(decoder->Rate());
+            SayTheSoundIsGone(soundGoneSaid);
             const long long heard = RestartFromHeard(generation);
             playing = heard >= 0 && decoder->Seek(heard);
             continue;
@@ -208,5 +264,45 @@ void Mpg123Player::Run() {
     }
     if (output) {
         output->Stop();
+    }
+}
+
+void Mpg123Player::RunScans() {
+    for (;;) {
+        QString path;
+        unsigned wanted = 0;
+        {
+            std::unique_lock lock(mutex_);
+            scanWake_.wait(lock, [&] { return quit_ || scanPending_; });
+            if (quit_) {
+                break;
+            }
+            path = scanPath_;
+            wanted = scanWanted_.load();
+            scanPending_ = false;
+        }
+        std::unique_ptr<Mp3Decoder> scanned =
+            Mp3Decoder::Open(path, [this, wanted] { return scanWanted_.load() != wanted; });
+        if (!scanned || !scanned->Scan()) {
+            continue;
+        }
+        bool changed = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (scanWanted_.load() != wanted) {
+                continue;
+            }
+            changed = scanned->Frames() != frames_;
+            frames_ = scanned->Frames();
+            requests_.scanned = std::move(scanned);
+            pending_ = true;
+        }
+        wake_.notify_one();
+        if (changed) {
+            std::lock_guard lock(handlerMutex_);
+            if (lengthChanged_) {
+                lengthChanged_();
+            }
+        }
     }
 }

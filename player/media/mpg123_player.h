@@ -2,19 +2,21 @@
 
 #include "player/media/audio_output.h"
 #include "player/media/media_player.h"
+#include "player/media/mp3_decoder.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-class Mp3Decoder;
 class StreamVolume;
 
 // Plays MP3 files on libmpg123, decoding and writing to the output on a worker thread of its
-// own. The calling thread never waits on the sound device: it opens files (decoding their
-// headers and scanning them), posts requests and reads the position, each under a short lock.
+// own, and counting each opened file's frames on a second one. The calling thread never waits
+// on the sound device or on a whole file: it opens files (decoding their headers), posts
+// requests and reads the position, each under a short lock.
 class Mpg123Player : public MediaPlayer {
   public:
     explicit Mpg123Player(const StreamVolume& volume,
@@ -28,6 +30,7 @@ class Mpg123Player : public MediaPlayer {
     void Stop() override;
     long long Length() const override;
     long long Position() const override;
+    void SetLengthChangedHandler(std::function<void()> handler) override;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -37,7 +40,8 @@ class Mpg123Player : public MediaPlayer {
         bool newFile = false;
         std::unique_ptr<Mp3Decoder> decoder;
         bool stop = false;
-        long long playFrom = -1; // frame, or -1 for no play
+        long long playFrom = -1;             // frame, or -1 for no play
+        std::unique_ptr<Mp3Decoder> scanned; // the same file, with its frames counted
     };
 
     // Where playback stands, in frames. A device sounds what it took as the clock goes, so the
@@ -54,6 +58,11 @@ class Mpg123Player : public MediaPlayer {
     };
 
     void Run();
+    void RunScans();
+    // Called by every request of the calling thread: a read of the worker's decoder that is
+    // under way (a long seek) gives up, so that the request is served at once.
+    void InterruptDecoder();
+    Mp3Decoder::Interrupted WorkerInterrupted();
     long long HeardFrame() const;
     long long ClockFrames() const;
     void Advance(unsigned generation, long long frames, bool paced);
@@ -72,6 +81,17 @@ class Mpg123Player : public MediaPlayer {
     long rate_ = 0;
     long long frames_ = 0;
     Progress progress_;
+    std::atomic<bool> decoderInterrupted_{false};
+
+    // The scan asked for last; any other that runs gives up at its next read.
+    std::condition_variable scanWake_;
+    QString scanPath_;
+    bool scanPending_ = false;
+    std::atomic<unsigned> scanWanted_{0};
+
+    std::mutex handlerMutex_;
+    std::function<void()> lengthChanged_;
 
     std::thread worker_;
+    std::thread scanner_;
 };

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(decoder->Rate() > 0 && decoder->Frames() > 0);
         std::vector<std::int16_t> buffer(1152 * Mp3Decoder::Channels);
         ReadFrames(*decoder, buffer);
+        decoder->Scan();
         if (decoder->Seek(decoder->Frames() / 2)) {
             ReadFrames(*decoder, buffer);
         }
