@@ -49,11 +49,7 @@ namespace {
 // Only regular files: a fifo or a device would block the reads. Opened without waiting, so that
 // a fifo put in the file's place after a look cannot block the open either.
 int OpenRegularFile(const QString& path) {
-    const QByteArray name = EncodeFileName(path);
-    if (name.isEmpty() || name.contains('\0')) {
-        return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return -1;
     }
