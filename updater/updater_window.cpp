@@ -13,6 +13,9 @@ namespace {
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
     auto* label = Place<QLabel>(parent, name, x, y, w, h);
+    // The status shows display names from the server's list: markup in them is shown as it
+    // is, and a picture that it names is never loaded.
+    label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromUtf8(text));
     return label;
 }

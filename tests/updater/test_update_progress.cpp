@@ -2,6 +2,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QMovie>
@@ -98,6 +99,21 @@ TEST_F(UpdateProgressTest, NoSizeYetShowsZeroPercent) {
     EXPECT_EQ(Text("标签1"), QStringLiteral("正在下载...已完成：0%"));
     EXPECT_EQ(Control<QProgressBar>("进度条")->value(), 0);
     EXPECT_EQ(Text("透明标签1"), QStringLiteral("2KB/0KB"));
+}
+
+// The display name comes from the server's list: markup in it is shown as it is, and a
+// picture that it names is never loaded.
+TEST_F(UpdateProgressTest, TheStatusShowsTheDisplayNameAsItIs) {
+    const QString name = QStringLiteral("<font size=7>大字</font><img src=\"a.png\">");
+    StartQueueWith({QStringLiteral("A|") + name + QStringLiteral("*http://h/f/a.mp3")});
+    ProgressTimer()->stop();
+    updater->state.totalSize = 4000;
+    transfers->bytes = 1600;
+    Tick();
+    QLabel* status = Control<QLabel>("标签1");
+    const QString shown = QStringLiteral("正在下载...") + name + QStringLiteral("...已完成：40%");
+    EXPECT_EQ(status->text(), shown);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), shown);
 }
 
 TEST_F(UpdateProgressTest, EntriesLeadingOutOrOntoTheProgramsAreSkipped) {
