@@ -102,6 +102,13 @@ TEST_F(HelpPageResourcesTest, OnlyRegularFilesOfTheRunDirectoryWithinTheBoundAre
         {U("fifo"), -1},
         {U("/dev/zero"), -1},
         {U("link-zero"), -1},
+        {U("sub/../inside.png"), pictureBytes.size()},
+        // A host names another machine's file, even when the rest reads as a local path.
+        {U("file:/") + run.File(U("inside.png")), -1},
+        {U("file://localhost") + run.File(U("inside.png")), -1},
+        // The kernel would read a name cut at the NUL: inside.png.
+        {U("inside.png%00"), -1},
+        {U("inside.png%00.txt"), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.left(60).toStdString());
