@@ -6,6 +6,7 @@
 #include "player/installed_version.h"
 #include "player/main_window.h"
 #include "player/media/media_player.h"
+#include "shared/ini_file.h"
 #include "shared/program_launcher.h"
 #include "shared/settings.h"
 #include "shared/text_helpers.h"
@@ -92,9 +93,12 @@ void Player::OnMainWindowCreated() {
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders
     }
+    // A volume that could not be read must not be saved over the one in the file.
+    const IniSnapshot layout(SettingsFilePath());
+    settingsUnreadable_ = layout.Failed();
     WriteBarPosition(mainWindow_->volumeBar,
                      TruncToInt(TextToReal(
-                         ReadSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
+                         layout.Value(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
     settingsRestored_ = true;

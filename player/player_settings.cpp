@@ -51,7 +51,7 @@ void Player::RestorePlaylist() {
     // One read of the file for all the keys: a playlist of thousands restores at once.
     const IniSnapshot settings(SettingsFilePath());
     // A file that could not be read whole still holds the playlist: it must not be saved over.
-    settingsUnreadable_ = settings.Failed();
+    settingsUnreadable_ = settingsUnreadable_ || settings.Failed();
     const double n = TextToReal(settings.Value(PlaylistSection, QStringLiteral("总体歌曲数")));
     if (RealsEqual(n, 0.0)) {
         state.currentStoryPath.clear();

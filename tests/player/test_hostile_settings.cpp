@@ -42,6 +42,21 @@ TEST_F(HostileSettingsTest, AStartWhoseReadFailedNeverSavesOverTheFile) {
     EXPECT_EQ(run.Read(U("设置.ini")), text);
 }
 
+// The start reads the file three times: the version for the title, the volume, the playlist.
+TEST_F(HostileSettingsTest, AStartWhoseVolumeReadFailedNeverSavesOverTheFile) {
+    const QByteArray text = "[界面布局]\n音量位置=40\n[播放列表]\n总体歌曲数=1\n当前播放歌曲=1\n"
+                            "歌曲1=/home/child/故事/a.mp3\n";
+    const QString path = run.Write(U("设置.ini"), text);
+    {
+        const FailingReads failing(path, 0, FailingReads::Ending::Error, 2);
+        Start();
+    }
+    EXPECT_EQ(Entries(player->playlist()), QStringList{U("/home/child/故事/a.mp3")});
+    QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+    CloseMainWindow();
+    EXPECT_EQ(run.Read(U("设置.ini")), text);
+}
+
 TEST_F(HostileSettingsTest, HugeNumbersRestoreOnlyTheKeysTheFileHoldsAndAnswerAtOnce) {
     const struct {
         const char* settings;

@@ -15,6 +15,8 @@ dev_t failingDevice = 0;
 ino_t failingInode = 0;
 off_t goodLimit = 0;
 bool endEarly = false;
+int failingPass = 0; // 0: every pass
+std::atomic<int> passes{0};
 
 bool IsFailingFile(int fd) {
     struct stat info {};
@@ -27,6 +29,10 @@ bool IsFailingFile(int fd) {
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     if (armed.load() && IsFailingFile(fd)) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const int pass = at == 0 ? ++passes : passes.load();
+        if (failingPass != 0 && pass != failingPass) {
+            return ::syscall(SYS_read, fd, buffer, count);
+        }
         if (at < 0 || at >= goodLimit) {
             if (endEarly) {
                 return 0;
@@ -39,7 +45,7 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     return ::syscall(SYS_read, fd, buffer, count);
 }
 
-FailingReads::FailingReads(const QString& path, qint64 goodBytes, Ending ending) {
+FailingReads::FailingReads(const QString& path, qint64 goodBytes, Ending ending, int onlyPass) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         return;
@@ -48,6 +54,8 @@ FailingReads::FailingReads(const QString& path, qint64 goodBytes, Ending ending)
     failingInode = info.st_ino;
     goodLimit = static_cast<off_t>(goodBytes);
     endEarly = ending == Ending::EarlyEnd;
+    failingPass = onlyPass;
+    passes.store(0);
     armed.store(true);
 }
 
