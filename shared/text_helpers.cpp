@@ -64,6 +64,10 @@ double TextToReal(const QString& text) {
     }
     bool ok = false;
     const double value = t.left(end).toDouble(&ok);
+    // A number beyond the reals saturates, as one beyond the integers does.
+    if (std::isinf(value)) {
+        return std::copysign(std::numeric_limits<double>::max(), value);
+    }
     return ok && std::isfinite(value) ? value : 0.0;
 }
 

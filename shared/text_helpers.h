@@ -13,7 +13,8 @@ enum FileNameMode { WithoutExtension = 0, WithExtension = 1 };
 // The name part after the last path separator; any mode but 1 drops its last extension.
 QString FileNameOfPath(const QString& path, int mode);
 
-// Settings numbers: the leading decimal number of the text, 0 when there is none.
+// Settings numbers: the leading decimal number of the text, 0 when there is none; one beyond
+// the reals gives the largest real of its sign.
 double TextToReal(const QString& text);
 // Truncation toward zero, clamped to the 32-bit range (not-a-number gives 0).
 int TruncToInt(double value);

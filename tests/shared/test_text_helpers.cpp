@@ -1,6 +1,7 @@
 #include "shared/text_helpers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -75,12 +76,17 @@ TEST(NumberText, ReadsTheLeadingNumberAndTruncatesTowardZero) {
         {"0.00000001", 0.00000001, 0},
         {"2147483647", 2147483647.0, 2147483647},
         {"99999999999", 99999999999.0, 2147483647},
+        // Beyond the reals too, a number saturates instead of counting as 0.
+        {"1e400", std::numeric_limits<double>::max(), 2147483647},
+        {"-1e400", -std::numeric_limits<double>::max(), -2147483647 - 1},
+        {"1e-400", 0, 0},
     };
     for (const auto& c : cases) {
         const double real = TextToReal(QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(real, c.real) << c.text;
         EXPECT_EQ(TruncToInt(real), c.whole) << c.text;
     }
+    EXPECT_EQ(TruncToInt(TextToReal(QString(400, QLatin1Char('9')))), 2147483647);
     EXPECT_EQ(IntToText(-12), QStringLiteral("-12"));
     EXPECT_EQ(IntToText(0), QStringLiteral("0"));
 }
