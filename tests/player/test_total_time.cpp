@@ -8,6 +8,7 @@
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait_until.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +30,11 @@ TEST(TotalTime, ALongStoryShowsTheHeadersTotalAndThenTheCountedOne) {
     MainWindow* w = player.mainWindow();
     player.state.currentStoryPath = story.path;
     QTest::mouseClick(w->playButton, Qt::LeftButton);
+    // The file's size at the frames' bit rate of 96 kbit/s, a gigabyte of hole included.
+    const long long headerMs = QFileInfo(story.path).size() * 8 / 96;
+    const long long shown = media.Length();
+    EXPECT_NEAR(shown, headerMs, headerMs / 100);
+    EXPECT_EQ(w->totalTimeLabel->text(), TimeText(shown));
     EXPECT_NE(w->totalTimeLabel->text(), TimeText(story.ExactMs()));
     WAIT_EQ(w->totalTimeLabel->text(), TimeText(story.ExactMs()), 15000);
 }
