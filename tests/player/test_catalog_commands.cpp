@@ -215,6 +215,7 @@ TEST_F(CatalogCommandsTest, AClickInTheTreeDuringTheStartUpChoosesNothing) {
     QTimer::singleShot(0, clicker.get(), [&] {
         clickedDuringScan = player->playlist()->count() == 0;
         ClickItem(0);
+        QTest::keyClick(Tree(), Qt::Key_Down);
     });
     Start();
     ASSERT_TRUE(clickedDuringScan);
