@@ -1,6 +1,9 @@
+#include "shared/ini_file.h"
 #include "shared/run_directory.h"
+#include "shared/text_helpers.h"
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
+#include "updater/update_list.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -143,6 +146,35 @@ TEST_F(UpdateListTest, QuantityDecidesHowManyEntriesAreQueued) {
             EXPECT_EQ(Status(), QStringLiteral("获取升级文件成功....."));
             EXPECT_EQ(updater->state.downloading, 1);
         }
+    }
+}
+
+// The list's one-pass reader chooses the encoding as the settings file's reader does: UTF-8
+// only with a BOM, a character from U+0800 on, or no byte above 0x7F.
+TEST(UpdateListEncoding, ChosenAsTheSettingsFilesIs) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* subfolder;
+    } cases[] = {
+        {"GBK 小说, valid UTF-8 by chance", "\xD0\xA1\xCB\xB5", "小说"},
+        {"UTF-8 小说", "\xE5\xB0\x8F\xE8\xAF\xB4", "小说"},
+        {"ASCII", "stories", "stories"},
+        {"UTF-8 with BOM", "\xD0\xA1\xCB\xB5", "С˵"},
+        {"GBK with \"|\" as second byte", "\x83|\xB9\xCA\xCA\xC2", "億故事"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRunDir run;
+        const QByteArray bom = QByteArray(c.what).endsWith("BOM") ? "\xEF\xBB\xBF" : "";
+        const QString path =
+            run.Write(QStringLiteral("zqUpdata.ini"),
+                      bom + "[upver]\r\nver=2\r\nQuantity=1\r\n[uptest]\r\nUpweb1=" + c.bytes +
+                          "|story*http://h/f/a.mp3\r\n");
+        const QString entry = ReadUpdateList(path).Entry(1);
+        EXPECT_EQ(entry,
+                  IniSnapshot(path).Value(QStringLiteral("uptest"), QStringLiteral("Upweb1")));
+        EXPECT_EQ(TextBefore(entry, QStringLiteral("|")), QString::fromUtf8(c.subfolder));
     }
 }
 
