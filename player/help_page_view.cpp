@@ -2,16 +2,43 @@
 
 #include "shared/regular_file.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextDocument>
+
 namespace {
 constexpr qint64 ResourceBound = 4 << 20;
+// Far more than the page's pictures need; a page that names more is shown without the rest.
+constexpr qint64 PicturePixelBound = qint64{16} << 20;
 } // namespace
 
-QVariant HelpPageView::loadResource(int, const QUrl& name) {
+QVariant HelpPageView::loadResource(int type, const QUrl& name) {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     std::optional<QByteArray> bytes;
     if (url.isLocalFile() && url.host().isEmpty()) {
         bytes = ReadRunDirectoryFile(url.toLocalFile(), ResourceBound);
     }
+    if (bytes && type == QTextDocument::ImageResource) {
+        return Picture(*bytes);
+    }
     // Empty bytes rather than no value: for no value the document would read the file itself.
     return bytes.value_or(QByteArray());
+}
+
+// A small file can hold a huge picture, and one file can be named under many names: each is
+// decoded here, as long as the pixels of the page's pictures stay within their bound.
+QVariant HelpPageView::Picture(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
+    if (!size.isValid() || pixels > PicturePixelBound - picturePixels_) {
+        return QByteArray();
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        return QByteArray();
+    }
+    picturePixels_ += static_cast<qint64>(picture.width()) * picture.height();
+    return picture;
 }

@@ -11,4 +11,9 @@ class HelpPageView : public QTextBrowser {
     using QTextBrowser::QTextBrowser;
 
     QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    QVariant Picture(QByteArray bytes);
+
+    qint64 picturePixels_ = 0; // of the pictures decoded so far
 };

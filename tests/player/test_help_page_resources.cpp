@@ -112,12 +112,16 @@ TEST_F(HelpPageResourcesTest, OnlyRegularFilesOfTheRunDirectoryWithinTheBoundAre
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.left(60).toStdString());
-        for (const int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource}) {
-            const QVariant resource = view->loadResource(type, QUrl(c.name));
-            // An empty answer that is no null variant: the document loads nothing itself.
-            EXPECT_FALSE(resource.isNull());
-            EXPECT_EQ(resource.toByteArray().size(), c.loaded < 0 ? 0 : c.loaded);
-        }
+        // An empty answer that is no null variant: the document loads nothing itself.
+        const QVariant resource =
+            view->loadResource(QTextDocument::StyleSheetResource, QUrl(c.name));
+        EXPECT_FALSE(resource.isNull());
+        EXPECT_EQ(resource.toByteArray().size(), c.loaded < 0 ? 0 : c.loaded);
+        // A picture comes decoded, and only from a file that was read and holds one.
+        const QVariant picture = view->loadResource(QTextDocument::ImageResource, QUrl(c.name));
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.typeId() == QMetaType::QImage, c.loaded == pictureBytes.size());
+        EXPECT_TRUE(picture.typeId() == QMetaType::QImage || picture.toByteArray().isEmpty());
     }
 }
 
@@ -146,6 +150,43 @@ TEST_F(HelpPageResourcesTest, APageNamingDevicesAndFifosShowsAtOnceWithoutThem) 
     EXPECT_EQ(picture("inside.png").size(), QSize(4, 4));
     EXPECT_TRUE(picture("fifo").isNull());
     EXPECT_TRUE(picture("/dev/zero").isNull());
+}
+
+// A small file can hold a big picture, and a page can name one file under many names: the
+// pictures of a page are decoded up to a bound on their pixels, not only on their files.
+TEST_F(HelpPageResourcesTest, ThePicturesOfAPageAreDecodedWithinABoundOnTheirPixels) {
+    QImage big(1000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    big.save(run.File(U("big.png")), "PNG");
+    ASSERT_LT(QFileInfo(run.File(U("big.png"))).size(), 64 * 1024);
+    constexpr int Copies = 40;
+    QByteArray page = "<p><img src=\"inside.png\"></p>";
+    for (int k = 0; k < Copies; ++k) {
+        page += "<img src=\"big.png?" + QByteArray::number(k) + "\">";
+    }
+    run.Write(U("help.htm"), page);
+    QTextBrowser* view = OpenHelpPage();
+    const auto decoded = [view](const QString& name) {
+        const QVariant kept = view->document()->resource(QTextDocument::ImageResource, QUrl(name));
+        switch (kept.typeId()) {
+        case QMetaType::QImage:
+            return kept.value<QImage>().size();
+        case QMetaType::QPixmap:
+            return kept.value<QPixmap>().size();
+        default:
+            return QImage::fromData(kept.toByteArray()).size();
+        }
+    };
+    EXPECT_EQ(decoded(U("inside.png")), QSize(4, 4));
+    qint64 pixels = 0;
+    int shown = 0;
+    for (int k = 0; k < Copies; ++k) {
+        const QSize size = decoded(U("big.png?%1").arg(k));
+        pixels += static_cast<qint64>(size.width()) * size.height();
+        shown += size.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(pixels, qint64{16} << 20);
 }
 
 TEST_F(HelpPageResourcesTest, AHelpPageThatIsNoRegularFileOfTheRunDirectoryShowsNothing) {
