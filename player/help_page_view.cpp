@@ -5,10 +5,13 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 constexpr qint64 ResourceBound = 4 << 20;
-// Far more than the page's pictures need; a page that names more is shown without the rest.
+// Far more than a page and what it names need; a page that names more is shown without the
+// rest. One file can be named under many names, and each name is loaded as a file of its own.
+constexpr qint64 LoadedByteBound = qint64{16} << 20;
 constexpr qint64 PicturePixelBound = qint64{16} << 20;
 } // namespace
 
@@ -16,7 +19,11 @@ QVariant HelpPageView::loadResource(int type, const QUrl& name) {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     std::optional<QByteArray> bytes;
     if (url.isLocalFile() && url.host().isEmpty()) {
-        bytes = ReadRunDirectoryFile(url.toLocalFile(), ResourceBound);
+        bytes = ReadRunDirectoryFile(url.toLocalFile(),
+                                     std::min(ResourceBound, LoadedByteBound - loadedBytes_));
+    }
+    if (bytes) {
+        loadedBytes_ += bytes->size();
     }
     if (bytes && type == QTextDocument::ImageResource) {
         return Picture(*bytes);
@@ -25,8 +32,8 @@ QVariant HelpPageView::loadResource(int type, const QUrl& name) {
     return bytes.value_or(QByteArray());
 }
 
-// A small file can hold a huge picture, and one file can be named under many names: each is
-// decoded here, as long as the pixels of the page's pictures stay within their bound.
+// A small file can hold a huge picture: each is decoded here, as long as the pixels of the
+// page's pictures stay within their bound.
 QVariant HelpPageView::Picture(QByteArray bytes) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);

@@ -189,6 +189,27 @@ TEST_F(HelpPageResourcesTest, ThePicturesOfAPageAreDecodedWithinABoundOnTheirPix
     EXPECT_LE(pixels, qint64{16} << 20);
 }
 
+// Nor can one file named under many names fill the memory with its copies.
+TEST_F(HelpPageResourcesTest, APageLoadsFilesWithinABoundOnTheirBytes) {
+    run.Write(U("big.css"), "p { color: blue; }\n" + QByteArray(1 << 20, ' '));
+    constexpr int Copies = 40;
+    QByteArray page = "<html><head>";
+    for (int k = 0; k < Copies; ++k) {
+        page += "<link rel=\"stylesheet\" href=\"big.css?" + QByteArray::number(k) + "\">";
+    }
+    run.Write(U("help.htm"), page + "</head><body><p>help</p></body></html>");
+    QTextBrowser* view = OpenHelpPage();
+    EXPECT_TRUE(view->toPlainText().contains(U("help")));
+    qint64 bytes = 0;
+    for (int k = 0; k < Copies; ++k) {
+        const QVariant kept = view->document()->resource(QTextDocument::StyleSheetResource,
+                                                         QUrl(U("big.css?%1").arg(k)));
+        bytes += kept.toByteArray().size();
+    }
+    EXPECT_GE(bytes, 1 << 20);
+    EXPECT_LE(bytes, qint64{16} << 20);
+}
+
 TEST_F(HelpPageResourcesTest, AHelpPageThatIsNoRegularFileOfTheRunDirectoryShowsNothing) {
     QFile elsewhere(outside.filePath(U("outside.htm")));
     ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
