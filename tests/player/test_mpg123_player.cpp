@@ -155,6 +155,29 @@ TEST(Mpg123Player, ALongStoryOpensWithTheHeadersTotalAndTheScanCorrectsIt) {
     EXPECT_TRUE(PlayedToEnd(player));
 }
 
+// A seek that the header's total allows but that lies past the story's end, asked for before
+// the scan has counted the frames: it answers at once, the position never runs past the
+// counted total, and a later seek plays on.
+TEST(Mpg123Player, ASeekPastTheEndThatTheHeaderAllowsLeavesThePlayerWorking) {
+    QTemporaryDir dir;
+    const LongStory story = LongStory::Make(
+        Fixture("stereo_3s.mp3"), dir.filePath(QStringLiteral("long.mp3")), 400, 1LL << 30);
+    StreamVolume volume;
+    Mpg123Player player(volume, Silent());
+    player.Open(story.path);
+    const long long header = player.Length();
+    ASSERT_GT(header, 10 * story.ExactMs());
+    QElapsedTimer clock;
+    clock.start();
+    player.Play(header / 2);
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Length() < header; }, WaitMs));
+    EXPECT_NEAR(player.Length(), story.ExactMs(), 30);
+    EXPECT_LE(player.Position(), player.Length());
+    player.Play(player.Length() - 300);
+    EXPECT_TRUE(PlayedToEnd(player));
+}
+
 // A stop or a new open ends the scan of the story before: its count never comes in.
 TEST(Mpg123Player, AStopOrANewOpenEndsTheRunningScan) {
     QTemporaryDir dir;
