@@ -88,7 +88,10 @@ void Player::Start() {
 }
 
 void Player::OnMainWindowCreated() {
-    mainWindow_->setWindowTitle(QStringLiteral("Mirelo V") + InstalledVersionText());
+    // A title's "[*]" stands for the mark of unsaved changes; doubled, it is shown as it is.
+    mainWindow_->setWindowTitle(
+        QStringLiteral("Mirelo V") +
+        InstalledVersionText().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     LoadCatalogWindow();
     if (!mainWindow_) {
         return; // closed while the catalog scanned its folders

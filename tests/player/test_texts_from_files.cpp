@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST_F(TextsFromFilesTest, TheVersionIsShownAsItIsAndCutAfter32Characters) {
         QString shown;
     } cases[] = {
         {"markup", "<b>1.05</b>", U("<b>1.05</b>")},
+        {"the title's placeholder", "1.0[*]5[*][*]", U("1.0[*]5[*][*]")},
         {"32 characters", long32, U(long32.constData())},
         {"longer", long32 + "9<i>", U(long32.constData())},
         {"a megabyte", QByteArray(1 << 20, '7'), QString(32, QLatin1Char('7'))},
@@ -55,7 +57,8 @@ TEST_F(TextsFromFilesTest, TheVersionIsShownAsItIsAndCutAfter32Characters) {
         SCOPED_TRACE(c.name);
         run.Write(U("设置.ini"), "[软件版本]\n版本=" + c.version + "\n");
         Start();
-        EXPECT_EQ(player->mainWindow()->windowTitle(), U("Mirelo V") + c.shown);
+        // The title as the window shows it, once the window has taken out its placeholders.
+        EXPECT_EQ(player->mainWindow()->windowHandle()->title(), U("Mirelo V") + c.shown);
         QTest::mouseClick(player->mainWindow()->settingsButton, Qt::LeftButton);
         ASSERT_NE(player->helpWindow(), nullptr);
         EXPECT_EQ(ShownText(player->helpWindow()->versionLabel), U("版本： V") + c.shown);
