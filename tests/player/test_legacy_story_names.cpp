@@ -4,6 +4,7 @@
 #include "tests/player/catalog_fixture.h"
 #include "tests/support/wait_until.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QStyledItemDelegate>
@@ -23,6 +24,16 @@ QString Shown(const QAbstractItemView* view, const QString& text) {
     return delegate ? delegate->displayText(text, view->locale()) : text;
 }
 
+// The names that assistive tools read for the entries that a list or tree shows.
+QStringList AccessibleNames(QAbstractItemView* view) {
+    QStringList names;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view);
+    for (int k = 0; node && k < node->childCount(); ++k) {
+        names << node->child(k)->text(QAccessible::Name);
+    }
+    return names;
+}
+
 class LegacyStoryNamesTest : public CatalogTest {
   protected:
     void SetUp() override {
@@ -35,6 +46,14 @@ class LegacyStoryNamesTest : public CatalogTest {
         }
         folderPath_ = DecodeFileName(folder);
         bearPath_ = DecodeFileName(folder + "/" + GbkBear + ".mp3");
+    }
+    // The temporary folder's own clean-up cannot name these.
+    void TearDown() override {
+        const QByteArray folder = EncodeFileName(folderPath_);
+        for (const QByteArray& name : {GbkBear + ".mp3", NotGb18030 + ".mp3"}) {
+            ::unlink((folder + "/" + name).constData());
+        }
+        ::rmdir(folder.constData());
     }
     QListWidget* Stories() const { return Catalog()->storyList; }
     int EntryOf(const QString& path) const {
@@ -64,6 +83,14 @@ TEST_F(LegacyStoryNamesTest, GbkNamesShowAsTheirTextAndTheCommandsReachTheOrigin
     // Bytes that are no GB18030 text either are shown as before.
     const int other = 1 - bear;
     EXPECT_EQ(Shown(Stories(), Stories()->item(other)->text()), Stories()->item(other)->text());
+    // Assistive tools read what is shown.
+    EXPECT_TRUE(AccessibleNames(Tree()).contains(U("故事")))
+        << AccessibleNames(Tree()).join(u'|').toStdString();
+    QStringList shownEntries;
+    for (int k = 0; k < Stories()->count(); ++k) {
+        shownEntries << Shown(Stories(), Stories()->item(k)->text());
+    }
+    EXPECT_EQ(AccessibleNames(Stories()), shownEntries);
 
     QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
     QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
