@@ -4,6 +4,7 @@
 #include "shared/file_names.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -31,4 +32,27 @@ QString DisplayName(const QString& name) {
         shown << (text ? *text : part.toString());
     }
     return shown.join(QLatin1Char('/'));
+}
+
+QString FindShownPath(const QString& path) {
+    const auto exists = [](const QString& p) { return IsRegularFile(p) || IsFolder(p); };
+    const bool plain =
+        std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain || !path.startsWith(u'/') || exists(path)) {
+        return path;
+    }
+    QString found;
+    for (const QStringView part : QStringView(path).mid(1).split(u'/')) {
+        const QString asIs = found + u'/' + part.toString();
+        if (exists(asIs)) {
+            found = asIs;
+            continue;
+        }
+        const QString asGb18030 = found + u'/' + DecodeFileName(EncodeGb18030(part.toString()));
+        if (!exists(asGb18030)) {
+            return path;
+        }
+        found = asGb18030;
+    }
+    return found;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,28 @@ TEST_F(LegacyStoryNamesTest, GbkNamesShowAsTheirTextAndTheCommandsReachTheOrigin
     EXPECT_NE(::stat(EncodeFileName(bearPath_).constData(), &info), 0) << "the story is deleted";
     EXPECT_EQ(::stat((EncodeFileName(folderPath_) + "/" + NotGb18030 + ".mp3").constData(), &info),
               0);
+}
+
+// The settings file holds such a name as the text it shows; after a restart the playlist
+// names the original file again.
+TEST_F(LegacyStoryNamesTest, ASavedPlaylistPlaysTheOriginalFileAfterARestart) {
+    Start();
+    ClickItem(Tree()->ItemIndex(Tree()->Item(0)->child(0)));
+    const int bear = EntryOf(bearPath_);
+    ASSERT_GE(bear, 0);
+    QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+    player.reset();
+    EXPECT_EQ(ReadSetting(U("播放列表"), U("歌曲%1").arg(bear + 1)),
+              run.Path() + U("/故事/小熊.mp3"));
+
+    Start();
+    ASSERT_EQ(Stories()->count(), 2);
+    EXPECT_EQ(EncodeFileName(player->state.currentStoryPath), EncodeFileName(bearPath_));
+    QTest::mouseClick(player->mainWindow()->playButton, Qt::LeftButton);
+    ASSERT_FALSE(media.opened.isEmpty());
+    EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(bearPath_));
 }
 
 } // namespace
