@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -36,23 +37,26 @@ QString DisplayName(const QString& name) {
 
 QString FindShownPath(const QString& path) {
     const auto exists = [](const QString& p) { return IsRegularFile(p) || IsFolder(p); };
-    const bool plain =
-        std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (plain || !path.startsWith(u'/') || exists(path)) {
+    const auto plain = [](QStringView text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    // A path longer than the kernel takes names no file in any form.
+    if (plain(path) || !path.startsWith(u'/') || path.size() >= PATH_MAX || exists(path)) {
         return path;
     }
     QString found;
     for (const QStringView part : QStringView(path).mid(1).split(u'/')) {
-        const QString asIs = found + u'/' + part.toString();
-        if (exists(asIs)) {
-            found = asIs;
+        found += u'/';
+        // ASCII is the same bytes in both forms.
+        if (plain(part) || exists(found + part.toString())) {
+            found += part;
             continue;
         }
-        const QString asGb18030 = found + u'/' + DecodeFileName(EncodeGb18030(part.toString()));
-        if (!exists(asGb18030)) {
+        const QString asGb18030 = DecodeFileName(EncodeGb18030(part.toString()));
+        if (!exists(found + asGb18030)) {
             return path;
         }
-        found = asGb18030;
+        found += asGb18030;
     }
     return found;
 }
