@@ -81,6 +81,9 @@ class Download {
         curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Download::OnBody);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+        if (!limits_.caFile.isEmpty()) {
+            curl_easy_setopt(curl_, CURLOPT_CAINFO, EncodeFileName(limits_.caFile).constData());
+        }
         if (limits_.connectTimeoutMs > 0) {
             curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
         }

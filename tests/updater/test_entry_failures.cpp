@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.left(200).toStdString() << '"';
@@ -216,6 +217,48 @@ TEST_F(EntryFailureTest, ADiskWithoutRoomFailsTheEntryAtOnce) {
     EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
     EXPECT_EQ(Version(), "1");
     EXPECT_EQ(FilesAndFolders(), Sorted({"stories", "stories/new.mp3", "Tavrin.ini", "设置.ini"}));
+}
+
+// Behind an https base address every file comes over https: an entry over http and one whose
+// redirect falls back to http fail, reach no plain server and leave no folder; redirects within
+// https arrive.
+TEST_F(EntryFailureTest, BehindAnHttpsBaseOnlyHttpsBringsAFile) {
+    LocalHttpServer tls(www.path(), LocalHttpServer::Protocol::Https);
+    ASSERT_TRUE(tls.IsRunning());
+    const QString certificate = tls.CertificateFile();
+    MakeUpdater([certificate] { return CreateCurlTransferTrusting(certificate, 30000); });
+    exitCodes.clear();
+    run.Write("Tavrin.ini", ("[Server]\nBaseAddress=" + tls.Url() + "\n").toUtf8());
+    // The redirect's target is percent-encoded, so that the file name is the text after the
+    // route's folder.
+    const auto redirect = [&tls](const QString& to) {
+        return tls.Url("redirect/new.mp3?to=" + QString::fromLatin1(QUrl::toPercentEncoding(to)))
+            .toUtf8();
+    };
+    const QByteArray entries[] = {
+        "stories|新*" + tls.Url("files/new.mp3").toUtf8(),
+        "more|转向*" + redirect("/files/new.mp3"),
+        "down|降级*" + redirect(server.Url("files/new.mp3")),
+        "plain|明文*" + server.Url("files/new.mp3").toUtf8(),
+    };
+    QByteArray list = "[upver]\r\nver=2\r\nQuantity=4\r\n[uptest]\r\n";
+    for (int i = 0; i < 4; ++i) {
+        list += "Upweb" + QByteArray::number(i + 1) + "=" + entries[i] + "\r\n";
+    }
+    QDir().mkpath(www.filePath("updata"));
+    QFile file(www.filePath("updata/zqupdata.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+    file.close();
+    UpdateToTheEnd();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, Incomplete(2));
+    EXPECT_EQ(Version(), "1");
+    const QString redirected = "more/new.mp3?to=%2Ffiles%2Fnew.mp3";
+    EXPECT_EQ(FilesAndFolders(),
+              Sorted({"more", redirected, "stories", "stories/new.mp3", "Tavrin.ini", "设置.ini"}));
+    EXPECT_EQ(run.Read(redirected), NewStory);
+    EXPECT_EQ(server.Requests(), QStringList());
 }
 
 } // namespace
