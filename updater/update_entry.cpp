@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QList>
 #include <QStringList>
 #include <algorithm>
@@ -17,10 +18,12 @@ namespace {
 constexpr int MaxLinkSteps = 40;
 
 // The programs and the two settings files beside them; the player's playlist and volume, and
-// the updater's server and key, are never replaced by a download.
+// the updater's server and key, are never replaced by a download. Nor is the file beside a
+// program from which Qt takes its plugin and library folders.
 const QList<QByteArray>& ProtectedNames() {
     static const QList<QByteArray> names = {
-        "Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", UpdaterSettingsFileName, SettingsFileName,
+        "Tavrin",         "Tavrin.exe", "Mirelo",   "Mirelo.exe", UpdaterSettingsFileName,
+        SettingsFileName, "qt.conf",    "qt6.conf",
     };
     return names;
 }
@@ -96,6 +99,10 @@ QString ResolveInRunDirectory(const QString& runDirectory, const QString& relati
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
     const QString resolved = ResolveInRunDirectory(runDirectory, relative);
     const QFileInfo target(resolved);
+    // Qt looks for plugins in folders below the program and loads every library it finds there.
+    if (QLibrary::isLibrary(target.fileName())) {
+        return {};
+    }
     if (resolved.isEmpty() || target.path() != ResolvedPath(runDirectory)) {
         return resolved;
     }

@@ -399,4 +399,35 @@ TEST_F(HostileServerTest, NamesHoldingANulOrAControlCharacterReplaceNothing) {
     EXPECT_EQ(top, QStringList({"Tavrin.ini", "help.htm", "stories", "设置.ini"}));
 }
 
+// Qt reads qt.conf (and qt6.conf) beside the program, which may send its plugin search
+// anywhere, and it looks for plugins in folders of the run directory itself (imageformats/,
+// platforms/, ...): a file there would run as code of the server's at the next start. Neither
+// such a file nor any shared library is ever written.
+TEST_F(HostileServerTest, FilesThatQtWouldLoadAsCodeAreNeverWritten) {
+    UseBase(QString());
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    const QList<QByteArray> names = {"qt.conf", "qt6.conf", "libqevil.so", "libqxcb.so.6",
+                                     "libQt6Core.so.6.4.2"};
+    for (const QByteArray& name : names) {
+        QFile file(www.filePath("files/" + QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Paths]\nPrefix=/tmp\nPlugins=imageformats\n");
+    }
+    ServeList(List("6", {Entry("|坏", "files/qt.conf"), Entry("|坏", "files/qt6.conf"),
+                         Entry("imageformats|坏", "files/libqevil.so"),
+                         Entry("platforms|坏", "files/libqxcb.so.6"),
+                         Entry("|坏", "files/libQt6Core.so.6.4.2"),
+                         Entry("stories|新", "files/new.mp3")}));
+    Click("下载");
+    WAIT_UNTIL(WindowGone(), WaitMs);
+    EXPECT_EQ(Messages(), QStringList{Incomplete(5)});
+    EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
+    updater->ExitCleanup();
+    ExpectNothingLost();
+    QStringList top =
+        QDir(run.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    top.sort();
+    EXPECT_EQ(top, QStringList({"Tavrin.ini", "stories", "设置.ini"}));
+}
+
 } // namespace
