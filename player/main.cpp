@@ -2,7 +2,7 @@
 #include "player/media/mpg123_player.h"
 #include "player/media/stream_volume.h"
 #include "player/player.h"
-#include "player/termination_signals.h"
+#include "shared/termination_signals.h"
 #include "shared/program_launcher.h"
 #include "shared/qt_translation.h"
 

@@ -1,8 +1,10 @@
 #include "shared/dialogs.h"
 #include "shared/program_launcher.h"
 #include "shared/qt_translation.h"
+#include "shared/termination_signals.h"
 #include "updater/transfer_component.h"
 #include "updater/updater.h"
+#include "updater/updater_window.h"
 
 #include <QApplication>
 #include <curl/curl.h>
@@ -17,6 +19,14 @@ int main(int argc, char** argv) {
     MessageBoxDialogs dialogs;
     SystemProgramLauncher launcher;
     Updater updater(&CreateCurlTransfer, *serverCheck, dialogs, launcher, &QCoreApplication::exit);
+    // A logout, Ctrl-C or a closed terminal ends the updater as the end of its window does: a
+    // running transfer ends and takes its working file with it.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &updater, [&updater] {
+        if (UpdaterWindow* w = updater.window()) {
+            w->deleteLater();
+        }
+    });
     updater.Start();
     return app.exec();
 }

@@ -1,6 +1,9 @@
 // Linked with the updater's own main: once the window shows, it ends the program the way
-// PROBE_ENDING names ("cancel" presses 取消, "close" sends the window a close request), and at
-// exit it prints whether the event loop had returned and the application object was gone.
+// PROBE_ENDING names ("cancel" presses 取消, "close" sends the window a close request, "upgrade"
+// presses 升级 and leaves the end to the test), and at exit it prints whether the event loop
+// had returned and the application object was gone. PROBE_RUN_DIRECTORY, when set, is the run
+// directory in place of the program's folder.
+#include "shared/run_directory.h"
 #include "updater/updater_window.h"
 
 #include <QApplication>
@@ -22,8 +25,11 @@ void ReportAtExit() {
 void EndThroughTheWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<UpdaterWindow*>(widget)) {
-            if (qgetenv("PROBE_ENDING") == "close") {
+            const QByteArray ending = qgetenv("PROBE_ENDING");
+            if (ending == "close") {
                 window->close();
+            } else if (ending == "upgrade") {
+                window->upgradeButton->click();
             } else {
                 window->cancelButton->click();
             }
@@ -34,6 +40,9 @@ void EndThroughTheWindow() {
 }
 
 void InstallProbe() {
+    if (qEnvironmentVariableIsSet("PROBE_RUN_DIRECTORY")) {
+        SetRunDirectory(qEnvironmentVariable("PROBE_RUN_DIRECTORY"));
+    }
     std::atexit(ReportAtExit);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [] { eventLoopReturned = true; });
