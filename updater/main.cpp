@@ -1,4 +1,5 @@
 #include "shared/dialogs.h"
+#include "shared/plugin_folders.h"
 #include "shared/program_launcher.h"
 #include "shared/qt_translation.h"
 #include "shared/termination_signals.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     // Before any thread: the transfers run on threads of their own.
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    KeepPluginsToQtsOwnFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     InstallQtTranslation(app);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QList>
 #include <QStringList>
 #include <algorithm>
@@ -99,10 +98,6 @@ QString ResolveInRunDirectory(const QString& runDirectory, const QString& relati
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
     const QString resolved = ResolveInRunDirectory(runDirectory, relative);
     const QFileInfo target(resolved);
-    // Qt looks for plugins in folders below the program and loads every library it finds there.
-    if (QLibrary::isLibrary(target.fileName())) {
-        return {};
-    }
     if (resolved.isEmpty() || target.path() != ResolvedPath(runDirectory)) {
         return resolved;
     }

@@ -21,6 +21,5 @@ QString EntryRelativePath(const UpdateEntry& entry);
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative);
 
 // The path a download may write, resolved as above; empty also when the file would replace
-// one of the programs' own files or a settings file or qt.conf beside them, or has the name of
-// a shared library, which Qt would load as a plugin.
+// one of the programs' own files or a settings file or qt.conf beside them.
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative);

@@ -1,7 +1,7 @@
 // Any update entry, cut and checked against a run directory with links that lead out, in and
 // round: no path that the check lets through lies outside the run directory, none names one of
-// the programs' own files, a settings file or qt.conf beside them or a shared library, and none
-// holds a control character in the bytes that reach the kernel.
+// the programs' own files, a settings file or qt.conf beside them, and none holds a control
+// character in the bytes that reach the kernel.
 #include "shared/encoding.h"
 #include "shared/file_names.h"
 #include "tests/fuzz/fuzz_scratch.h"
@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -112,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(target.isEmpty() || target == layout.canonicalRun ||
           LeadsInside(layout.canonicalRun, target));
     Check(!IsProgramFile(layout.canonicalRun, target));
-    Check(target.isEmpty() || !QLibrary::isLibrary(QFileInfo(target).fileName()));
     Check(target.isEmpty() || !HoldsControlByte(target));
     return 0;
 }

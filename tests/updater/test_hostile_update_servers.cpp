@@ -399,29 +399,24 @@ TEST_F(HostileServerTest, NamesHoldingANulOrAControlCharacterReplaceNothing) {
     EXPECT_EQ(top, QStringList({"Tavrin.ini", "help.htm", "stories", "设置.ini"}));
 }
 
-// Qt reads qt.conf (and qt6.conf) beside the program, which may send its plugin search
-// anywhere, and it looks for plugins in folders of the run directory itself (imageformats/,
-// platforms/, ...): a file there would run as code of the server's at the next start. Neither
-// such a file nor any shared library is ever written.
-TEST_F(HostileServerTest, FilesThatQtWouldLoadAsCodeAreNeverWritten) {
+// Qt reads qt.conf (and qt6.conf) beside the program, which may send its plugin search and
+// its translations anywhere: a server's would load code of its own at the next start. Neither is
+// ever written beside the programs; in a folder of stories it is a file like any other.
+TEST_F(HostileServerTest, NoQtConfigurationIsWrittenBesideThePrograms) {
     UseBase(QString());
     run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
-    const QList<QByteArray> names = {"qt.conf", "qt6.conf", "libqevil.so", "libqxcb.so.6",
-                                     "libQt6Core.so.6.4.2"};
-    for (const QByteArray& name : names) {
+    for (const char* name : {"qt.conf", "qt6.conf", "QT.conf"}) {
         QFile file(www.filePath("files/" + QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Paths]\nPrefix=/tmp\nPlugins=imageformats\n");
+        file.write("[Paths]\nPrefix=stories\nPlugins=.\n");
     }
-    ServeList(List("6", {Entry("|坏", "files/qt.conf"), Entry("|坏", "files/qt6.conf"),
-                         Entry("imageformats|坏", "files/libqevil.so"),
-                         Entry("platforms|坏", "files/libqxcb.so.6"),
-                         Entry("|坏", "files/libQt6Core.so.6.4.2"),
-                         Entry("stories|新", "files/new.mp3")}));
+    ServeList(List("5", {Entry("|坏", "files/qt.conf"), Entry("|坏", "files/qt6.conf"),
+                         Entry("stories/..|坏", "files/qt.conf"), Entry("|坏", "files/QT.conf"),
+                         Entry("stories|新", "files/qt.conf")}));
     Click("下载");
     WAIT_UNTIL(WindowGone(), WaitMs);
-    EXPECT_EQ(Messages(), QStringList{Incomplete(5)});
-    EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
+    EXPECT_EQ(Messages(), QStringList{Incomplete(4)});
+    EXPECT_TRUE(QFileInfo::exists(run.File("stories/qt.conf")));
     updater->ExitCleanup();
     ExpectNothingLost();
     QStringList top =

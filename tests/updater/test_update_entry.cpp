@@ -73,10 +73,6 @@ TEST(UpdateEntry, CutsTheEntryAndChecksWhereItsFileGoes) {
         {"|n*http://h/f/qt.conf", "", "n", "http://h/f/qt.conf", "qt.conf", Skipped},
         {"|n*http://h/f/QT6.conf", "", "n", "http://h/f/QT6.conf", "QT6.conf", Skipped},
         {"S|n*http://h/f/qt.conf", "S", "n", "http://h/f/qt.conf", "qt.conf", "S/qt.conf"},
-        {"imageformats|n*http://h/f/libqx.so", "imageformats", "n", "http://h/f/libqx.so",
-         "libqx.so", Skipped},
-        {"S|n*http://h/f/libx.so.6.4", "S", "n", "http://h/f/libx.so.6.4", "libx.so.6.4", Skipped},
-        {"S|n*http://h/f/x.so.mp3", "S", "n", "http://h/f/x.so.mp3", "x.so.mp3", "S/x.so.mp3"},
     };
     const QString root = QDir(run.Path()).canonicalPath();
     for (const EntryCase& c : cases) {

@@ -3,6 +3,7 @@
 #include "tests/support/wait_until.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -72,6 +73,35 @@ TEST(UpdaterExit, ATerminationSignalDuringADownloadLeavesNoWorkingFile) {
                   QStringList());
         EXPECT_EQ(run.Read("设置.ini"), "[软件版本]\r\n版本=1\r\n");
     }
+}
+
+// Qt looks for plugins in folders of a program's own folder (imageformats/, platforms/, ...),
+// and takes a plugin whatever its file name: a download there would run as code of the server's.
+// The updater loads its plugins from Qt's own folder alone.
+TEST(UpdaterExit, NoPluginIsLoadedFromTheRunDirectory) {
+    QTemporaryDir cache;
+    TempRunDir run;
+    const QString program = run.File("Tavrin");
+    ASSERT_TRUE(QFile::copy(UPDATER_MAIN_PROBE, program));
+    for (const char* folder : {"imageformats", "styles", "iconengines"}) {
+        run.MakeFolder(QString::fromUtf8(folder));
+        ASSERT_TRUE(
+            QFile::copy(PROBE_IMAGE_PLUGIN, run.File(QString::fromUtf8(folder)) + "/story.mp3"));
+    }
+    const QString marker = run.File("marker.txt");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PROBE_ENDING", "image");
+    environment.insert("PROBE_PLUGIN_MARKER", marker);
+    environment.insert("XDG_CACHE_HOME", cache.path());
+    child.setProcessEnvironment(environment);
+    child.start(program, {});
+    ASSERT_TRUE(child.waitForFinished(ProbeMs));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("event loop returned: yes")) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(marker)) << run.Read("marker.txt").toStdString();
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // Linked with the updater's own main: once the window shows, it ends the program the way
 // PROBE_ENDING names ("cancel" presses 取消, "close" sends the window a close request, "upgrade"
-// presses 升级 and leaves the end to the test), and at exit it prints whether the event loop
-// had returned and the application object was gone. PROBE_RUN_DIRECTORY, when set, is the run
-// directory in place of the program's folder.
+// presses 升级 and leaves the end to the test, "image" reads a file of no known image format, so
+// that Qt asks every image plugin it can find, and then presses 取消), and at exit it prints
+// whether the event loop had returned and the application object was gone. PROBE_RUN_DIRECTORY,
+// when set, is the run directory in place of the program's folder.
 #include "shared/run_directory.h"
 #include "updater/updater_window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -31,6 +33,9 @@ void EndThroughTheWindow() {
             } else if (ending == "upgrade") {
                 window->upgradeButton->click();
             } else {
+                if (ending == "image") {
+                    QImage(QCoreApplication::applicationFilePath());
+                }
                 window->cancelButton->click();
             }
             return;
