@@ -95,6 +95,12 @@ QString ResolveInRunDirectory(const QString& runDirectory, const QString& relati
     return LiesInside(root, resolved) ? resolved : QString();
 }
 
+void RemoveMadeFolders(const QStringList& madeFolders) {
+    for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder) {
+        RemoveEmptyFolder(*folder);
+    }
+}
+
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {
     const QString resolved = ResolveInRunDirectory(runDirectory, relative);
     const QFileInfo target(resolved);

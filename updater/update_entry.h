@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // An update entry of the list: subfolder "|" display name "*" URL.
 struct UpdateEntry {
@@ -19,6 +20,10 @@ QString EntryRelativePath(const UpdateEntry& entry);
 // resolved and symbolic links followed as the file system would; empty when that leads out or
 // when a name on the way holds a control character.
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative);
+
+// Removes the folders made for an entry, given outermost first, from the innermost on, each
+// only when it is empty.
+void RemoveMadeFolders(const QStringList& madeFolders);
 
 // The path a download may write, resolved as above; empty also when the file would replace
 // one of the programs' own files or a settings file or qt.conf beside them.

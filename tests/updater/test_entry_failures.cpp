@@ -150,7 +150,7 @@ TEST_F(EntryFailureTest, TheKilobyteLabelShowsReceivedOverTheWholeFile) {
     Click("按钮1");
     WAIT_UNTIL(WindowGone(), WaitMs);
     updater->ExitCleanup();
-    EXPECT_EQ(FilesAndFolders(), Sorted({"stories", "Tavrin.ini", "设置.ini"}));
+    EXPECT_EQ(FilesAndFolders(), Sorted({"Tavrin.ini", "设置.ini"}));
 }
 
 // The user's own files beside the target, whatever their names, are never touched; the working
@@ -196,6 +196,31 @@ TEST_F(EntryFailureTest, FoldersMadeForAFailedEntryGoAgainWhenEmpty) {
     UpdateToTheEnd();
     EXPECT_EQ(FilesAndFolders(),
               Sorted({"Tavrin.ini", "新", "新/new.mp3", "old", "old/kept.mp3", "设置.ini"}));
+}
+
+// Ending the updater in the middle of an entry, by 取消 or the close box, takes the folders made
+// for that entry along once the transfer's working file has gone.
+TEST_F(EntryFailureTest, FoldersMadeForAnEntryThatIsCancelledGoToo) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "取消");
+        MakeUpdater(&CreateCurlTransfer, realCheck.get());
+        exitCodes.clear();
+        Publish({{"新\\深\\层|停住", "stall/a.mp3"}});
+        Click("下载");
+        WAIT_UNTIL(updater->state.downloading == 1 &&
+                       updater->state.transferObject->TransferFileName().contains("/层/.a.mp3"),
+                   WaitMs);
+        ASSERT_TRUE(QFileInfo(run.File("新/深/层")).isDir());
+        dialogs.Answer(DialogAnswer::Yes);
+        if (closeBox) {
+            Window()->close();
+        } else {
+            Click("按钮1");
+        }
+        WAIT_UNTIL(WindowGone(), WaitMs);
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+        EXPECT_EQ(FilesAndFolders(), Sorted({"Tavrin.ini", "设置.ini"}));
+    }
 }
 
 // A disk without room for the announced length fails the entry before anything is written,
