@@ -13,6 +13,7 @@ namespace {
 std::mutex lock;
 QByteArray armedPath;                // guarded by lock
 std::function<void()> pendingAction; // guarded by lock
+std::atomic<bool> armed{false};
 std::atomic<bool> happened{false};
 thread_local bool inAction = false;
 
@@ -27,7 +28,7 @@ unsigned int ModeArgument(int flags, va_list arguments) {
 
 // Called after each look, with the errno that the look left.
 void Looked(const char* path) {
-    if (inAction || path == nullptr) {
+    if (!armed.load() || inAction || path == nullptr) {
         return;
     }
     std::function<void()> action;
@@ -37,6 +38,7 @@ void Looked(const char* path) {
             return;
         }
         action = std::exchange(pendingAction, {});
+        armed.store(false);
     }
     const int savedErrno = errno;
     inAction = true;
@@ -99,9 +101,11 @@ FirstLook::FirstLook(const QByteArray& path, std::function<void()> action) {
     armedPath = path;
     pendingAction = std::move(action);
     happened.store(false);
+    armed.store(true);
 }
 
 FirstLook::~FirstLook() {
+    armed.store(false);
     const std::lock_guard guard(lock);
     pendingAction = {};
     armedPath.clear();
