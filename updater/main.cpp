@@ -8,6 +8,7 @@
 #include "updater/updater_window.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <curl/curl.h>
 
 int main(int argc, char** argv) {
@@ -21,13 +22,18 @@ int main(int argc, char** argv) {
     MessageBoxDialogs dialogs;
     SystemProgramLauncher launcher;
     Updater updater(&CreateCurlTransfer, *serverCheck, dialogs, launcher, &QCoreApplication::exit);
-    // A logout, Ctrl-C or a closed terminal ends the updater as the end of its window does: a
-    // running transfer ends and takes its working file with it.
+    // A logout, Ctrl-C or a closed terminal ends the updater at once: a running transfer ends
+    // and takes its working file with it. The window is not destroyed here, as an open message
+    // box, its child, would go with it in the middle of its own loop; leaving the event loop
+    // ends that loop too, and main's end takes the window.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &updater, [&updater] {
         if (UpdaterWindow* w = updater.window()) {
-            w->deleteLater();
+            w->progressTimer->stop();
+            w->listTimer->stop();
         }
+        updater.ExitCleanup();
+        QCoreApplication::exit(0);
     });
     updater.Start();
     return app.exec();

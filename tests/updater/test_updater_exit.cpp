@@ -35,8 +35,8 @@ TEST(UpdaterExit, TheWindowsEndLeavesTheEventLoopWithExitCodeZero) {
 }
 
 // A logout, Ctrl-C or a closed terminal in the middle of a download ends the updater as the
-// end of its window does: the transfer ends at once and its working file, which already has the
-// whole announced size, goes with it.
+// end of its window does, also while it asks whether to stop: the transfer ends at once and its
+// working file, which already has the whole announced size, goes with it.
 TEST(UpdaterExit, ATerminationSignalDuringADownloadLeavesNoWorkingFile) {
     QTemporaryDir cache;
     QTemporaryDir www;
@@ -48,8 +48,17 @@ TEST(UpdaterExit, ATerminationSignalDuringADownloadLeavesNoWorkingFile) {
     list.write("[upver]\r\nver=2\r\nQuantity=1\r\n[uptest]\r\nUpweb1=stories|大*" +
                server.Url("stall/big.mp3?size=4194304&sent=1000").toUtf8() + "\r\n");
     list.close();
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const struct {
+        int signal;
+        const char* ending;
+    } cases[] = {
+        {SIGTERM, "upgrade"},
+        {SIGINT, "upgrade"},
+        {SIGHUP, "upgrade"},
+        {SIGTERM, "upgrade-and-ask"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + " " + c.ending);
         TempRunDir run;
         run.Write("Tavrin.ini", ("[Server]\nBaseAddress=" + server.Url() + "\n").toUtf8());
         run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
@@ -57,13 +66,16 @@ TEST(UpdaterExit, ATerminationSignalDuringADownloadLeavesNoWorkingFile) {
         const QDir stories(run.File("stories"));
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PROBE_ENDING", "upgrade");
+        environment.insert("PROBE_ENDING", QString::fromUtf8(c.ending));
         environment.insert("PROBE_RUN_DIRECTORY", run.Path());
         environment.insert("XDG_CACHE_HOME", cache.path());
         child.setProcessEnvironment(environment);
         child.start(UPDATER_MAIN_PROBE, {});
         WAIT_UNTIL(!stories.entryList(QDir::Files | QDir::Hidden).isEmpty(), ProbeMs);
-        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), signal), 0);
+        if (qstrcmp(c.ending, "upgrade-and-ask") == 0) {
+            WAIT_UNTIL(child.canReadLine() && child.readLine() == "asking\n", ProbeMs);
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), c.signal), 0);
         ASSERT_TRUE(child.waitForFinished(ProbeMs));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
