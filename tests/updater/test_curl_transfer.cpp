@@ -333,6 +333,28 @@ TEST_F(CurlTransferTest, ATargetThatIsAFolderOrHasNoNameIsNeverWritten) {
     }
 }
 
+// A name of up to the longest that a folder takes (255 bytes) arrives: the working file beside
+// it then has a shorter name of its own.
+TEST_F(CurlTransferTest, AFileWithTheLongestNameArrives) {
+    for (const int letters : {80, 83, 84}) {
+        SCOPED_TRACE(letters);
+        QTemporaryDir folder;
+        // Each letter is three bytes in UTF-8; 84 of them and ".mp3" are 256 bytes, one too many.
+        const QString name = QString(letters, QChar(u'故')) + ".mp3";
+        const QString target = folder.filePath(name);
+        EventLog log;
+        const auto transfer = CreateCurlTransfer();
+        transfer->StartTransfer(Params(server_.Url("large?size=5000"), target, log));
+        WAIT_UNTIL(log.Ended(), waitMs);
+        if (name.toUtf8().size() <= 255) {
+            EXPECT_EQ(ReadFile(target), PatternBytes(5000));
+            EXPECT_EQ(FilesIn(folder.path()), QStringList{name});
+        } else {
+            EXPECT_EQ(FilesIn(folder.path()), QStringList());
+        }
+    }
+}
+
 // Over https only https: a redirect of an https transfer to plain http fails before anything
 // is written and never reaches the http server, while redirects within https arrive. The
 // server's certificate is trusted only where the test says so.
