@@ -75,8 +75,8 @@ CatalogWindow::CatalogWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(tree, &CatalogTreeView::expandingItem, this, &CatalogWindow::OnTreeItemExpanding);
     connect(tree, &CatalogTreeView::collapsedItem, this, &CatalogWindow::OnTreeItemCollapsed);
     storyList->viewport()->installEventFilter(this);
-    tree->setItemDelegate(new DisplayNameDelegate(tree));
-    storyList->setItemDelegate(new DisplayNameDelegate(storyList, StoryEntrySeparator()));
+    ShowEntriesAsNames(tree);
+    ShowEntriesAsNames(storyList, StoryEntrySeparator());
 }
 
 void CatalogWindow::OnCatalogWindowCreated() {

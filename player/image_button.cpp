@@ -1,5 +1,7 @@
 #include "player/image_button.h"
 
+#include "player/focus_mark.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -24,14 +26,11 @@ void ImageButton::paintEvent(QPaintEvent* event) {
 
 void ImageButton::focusInEvent(QFocusEvent* event) {
     QToolButton::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                     reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = FocusMarkShown(keyboardFocus_, event->reason());
     update();
 }
 
 void ImageButton::focusOutEvent(QFocusEvent* event) {
     QToolButton::focusOutEvent(event);
-    keyboardFocus_ = false;
     update();
 }

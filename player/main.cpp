@@ -2,14 +2,16 @@
 #include "player/media/mpg123_player.h"
 #include "player/media/stream_volume.h"
 #include "player/player.h"
-#include "player/termination_signals.h"
+#include "shared/plugin_folders.h"
 #include "shared/program_launcher.h"
 #include "shared/qt_translation.h"
+#include "shared/termination_signals.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    KeepPluginsToQtsOwnFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
     InstallQtTranslation(app);

@@ -1,6 +1,7 @@
 #include "player/list_box.h"
 #include "player/main_window.h"
 #include "player/player.h"
+#include "shared/display_name.h"
 #include "shared/ini_file.h"
 #include "shared/settings.h"
 #include "shared/story_entry.h"
@@ -58,10 +59,11 @@ void Player::RestorePlaylist() {
         state.currentStoryIndex = 0;
         return;
     }
-    for (const QString& v : StoryValues(settings, TruncToInt(n))) {
-        if (v.trimmed().isEmpty()) {
+    for (const QString& value : StoryValues(settings, TruncToInt(n))) {
+        if (value.trimmed().isEmpty()) {
             continue;
         }
+        const QString v = FindShownPath(value);
         paths->addItem(v);
         if (QListWidget* stories = storyList()) {
             stories->addItem(StoryEntry(stories->count() + 1, v));
@@ -89,8 +91,9 @@ void Player::SaveSettings() {
     QList<std::pair<QString, QString>> keys{
         {QStringLiteral("总体歌曲数"), IntToText(paths->count())},
         {QStringLiteral("当前播放歌曲"), IntToText(state.currentStoryIndex)}};
+    // A name whose bytes are no text is kept as the text it shows; the restore finds its file.
     for (int k = 1; k <= paths->count(); ++k) {
-        keys.append({StoryKey + IntToText(k), ListEntry(paths, k - 1)});
+        keys.append({StoryKey + IntToText(k), DisplayName(ListEntry(paths, k - 1))});
     }
     WriteSettings(PlaylistSection, keys);
 }

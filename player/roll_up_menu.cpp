@@ -1,5 +1,6 @@
 #include "player/roll_up_menu.h"
 
+#include "player/focus_mark.h"
 #include "player/roll_up_menu_accessible.h"
 
 #include <QKeyEvent>
@@ -146,16 +147,13 @@ void RollUpMenu::MoveKeyboardRow(int row) {
 
 void RollUpMenu::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocusShown_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                          reason == Qt::ShortcutFocusReason;
+    keyboardFocusShown_ = FocusMarkShown(keyboardFocusShown_, event->reason());
     TellAssistiveTools(keyboardRow_, QAccessible::Focus);
     update();
 }
 
 void RollUpMenu::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    keyboardFocusShown_ = false;
     update();
 }
 

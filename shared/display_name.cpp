@@ -4,6 +4,8 @@
 #include "shared/file_names.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -31,4 +33,30 @@ QString DisplayName(const QString& name) {
         shown << (text ? *text : part.toString());
     }
     return shown.join(QLatin1Char('/'));
+}
+
+QString FindShownPath(const QString& path) {
+    const auto exists = [](const QString& p) { return IsRegularFile(p) || IsFolder(p); };
+    const auto plain = [](QStringView text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    // A path longer than the kernel takes names no file in any form.
+    if (plain(path) || !path.startsWith(u'/') || path.size() >= PATH_MAX || exists(path)) {
+        return path;
+    }
+    QString found;
+    for (const QStringView part : QStringView(path).mid(1).split(u'/')) {
+        found += u'/';
+        // ASCII is the same bytes in both forms.
+        if (plain(part) || exists(found + part.toString())) {
+            found += part;
+            continue;
+        }
+        const QString asGb18030 = DecodeFileName(EncodeGb18030(part.toString()));
+        if (!exists(found + asGb18030)) {
+            return path;
+        }
+        found += asGb18030;
+    }
+    return found;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -43,8 +44,13 @@ QString WorkingFilePath(const QString& target) {
         random += QLatin1Char(
             Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(Letters) - 1))]);
     }
-    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + random +
-           QStringLiteral(".part");
+    const QString named =
+        QLatin1Char('.') + info.fileName() + QLatin1Char('.') + random + QStringLiteral(".part");
+    // A target whose name is near the longest a folder takes gets a working name without it.
+    const QString name = EncodeFileName(named).size() <= NAME_MAX
+                             ? named
+                             : QLatin1Char('.') + random + QStringLiteral(".part");
+    return info.path() + QLatin1Char('/') + name;
 }
 
 class Download {
@@ -81,6 +87,9 @@ class Download {
         curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Download::OnBody);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+        if (!limits_.caFile.isEmpty()) {
+            curl_easy_setopt(curl_, CURLOPT_CAINFO, EncodeFileName(limits_.caFile).constData());
+        }
         if (limits_.connectTimeoutMs > 0) {
             curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
         }

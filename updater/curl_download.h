@@ -32,6 +32,7 @@ struct DownloadLimits {
     long stallTimeoutMs = 0;   // between two pieces of the answer; 0: none
     long bufferSize = 0;       // smallest receive buffer in bytes
     qint64 maxBodyBytes = 0;   // a longer body fails the download; 0: none of ours
+    QString caFile; // PEM certificates trusted in place of the default bundle; tests only
 };
 
 // Fetches url into target on the calling thread through a working file of its own beside the

@@ -33,7 +33,8 @@ constexpr int32_t DefaultQuietLimitMs = 30000;
 
 class CurlTransfer final : public TransferComponent {
   public:
-    explicit CurlTransfer(int32_t quietLimitMs) : quietLimitMs_(quietLimitMs) {}
+    CurlTransfer(int32_t quietLimitMs, QString caFile)
+        : quietLimitMs_(quietLimitMs), caFile_(std::move(caFile)) {}
     ~CurlTransfer() override { ReleaseTransfer(); }
 
     void StartTransfer(const TransferParams& params) override {
@@ -80,10 +81,12 @@ class CurlTransfer final : public TransferComponent {
                 .answerTimeoutMs = params.option10,
                 .stallTimeoutMs = quietLimitMs_,
                 .bufferSize = params.option12,
-                .maxBodyBytes = params.option6 == ListTransferKind ? MaxListTransferBytes : 0};
+                .maxBodyBytes = params.option6 == ListTransferKind ? MaxListTransferBytes : 0,
+                .caFile = caFile_};
     }
 
     const int32_t quietLimitMs_;
+    const QString caFile_;
     DownloadProgress progress_;
     std::atomic<bool> reportEnd_{true};
     std::thread worker_;
@@ -96,5 +99,10 @@ std::unique_ptr<TransferComponent> CreateCurlTransfer() {
 }
 
 std::unique_ptr<TransferComponent> CreateCurlTransferWithQuietLimit(int32_t quietLimitMs) {
-    return std::make_unique<CurlTransfer>(quietLimitMs);
+    return std::make_unique<CurlTransfer>(quietLimitMs, QString());
+}
+
+std::unique_ptr<TransferComponent> CreateCurlTransferTrusting(const QString& caFile,
+                                                              int32_t quietLimitMs) {
+    return std::make_unique<CurlTransfer>(quietLimitMs, caFile);
 }

@@ -65,6 +65,10 @@ class TransferComponent {
 std::unique_ptr<TransferComponent> CreateCurlTransfer();
 // The same with another quiet limit, in milliseconds.
 std::unique_ptr<TransferComponent> CreateCurlTransferWithQuietLimit(int32_t quietLimitMs);
+// The same, trusting the certificates of the PEM file caFile: for a local https server of
+// the tests, whose certificate no system trusts.
+std::unique_ptr<TransferComponent> CreateCurlTransferTrusting(const QString& caFile,
+                                                              int32_t quietLimitMs);
 
 // A synchronous HEAD request; the numeric HTTP status, 0 when no answer came within a few
 // seconds.

@@ -17,10 +17,12 @@ namespace {
 constexpr int MaxLinkSteps = 40;
 
 // The programs and the two settings files beside them; the player's playlist and volume, and
-// the updater's server and key, are never replaced by a download.
+// the updater's server and key, are never replaced by a download. Nor is the file beside a
+// program from which Qt takes its plugin and library folders.
 const QList<QByteArray>& ProtectedNames() {
     static const QList<QByteArray> names = {
-        "Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", UpdaterSettingsFileName, SettingsFileName,
+        "Tavrin",         "Tavrin.exe", "Mirelo",   "Mirelo.exe", UpdaterSettingsFileName,
+        SettingsFileName, "qt.conf",    "qt6.conf",
     };
     return names;
 }
@@ -91,6 +93,12 @@ QString ResolveInRunDirectory(const QString& runDirectory, const QString& relati
     parts.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString resolved = ResolvePath(root, parts.split(QLatin1Char('/')));
     return LiesInside(root, resolved) ? resolved : QString();
+}
+
+void RemoveMadeFolders(const QStringList& madeFolders) {
+    for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder) {
+        RemoveEmptyFolder(*folder);
+    }
 }
 
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // An update entry of the list: subfolder "|" display name "*" URL.
 struct UpdateEntry {
@@ -20,6 +21,10 @@ QString EntryRelativePath(const UpdateEntry& entry);
 // when a name on the way holds a control character.
 QString ResolveInRunDirectory(const QString& runDirectory, const QString& relative);
 
+// Removes the folders made for an entry, given outermost first, from the innermost on, each
+// only when it is empty.
+void RemoveMadeFolders(const QStringList& madeFolders);
+
 // The path a download may write, resolved as above; empty also when the file would replace
-// one of the programs' own files or a settings file beside them.
+// one of the programs' own files or a settings file or qt.conf beside them.
 QString AllowedDownloadPath(const QString& runDirectory, const QString& relative);

@@ -2,6 +2,7 @@
 
 #include "shared/dialogs.h"
 #include "updater/scratch_folder.h"
+#include "updater/update_entry.h"
 #include "updater/updater_settings.h"
 #include "updater/updater_window.h"
 
@@ -118,6 +119,9 @@ void Updater::ExitCleanup() {
         state.transferObject->ReleaseTransfer();
         state.transferObject.reset();
     }
+    // The entry under way has lost its working file with the transfer; its folders go too.
+    RemoveMadeFolders(state.createdFolders);
+    state.createdFolders.clear();
     state.transferParams = TransferParams{};
     state.updateQueue.clear();
     state.currentUrl.clear();

@@ -1,5 +1,4 @@
 #include "shared/dialogs.h"
-#include "shared/file_names.h"
 #include "shared/form_timer.h"
 #include "shared/installed_version.h"
 #include "shared/program_launcher.h"
@@ -59,10 +58,7 @@ void SettleCurrentEntry(UpdaterState& state) {
                          state.transferObject->TransferFileName() == state.currentTarget;
     if (!arrived) {
         ++state.failedEntries;
-        for (auto folder = state.createdFolders.crbegin(); folder != state.createdFolders.crend();
-             ++folder) {
-            RemoveEmptyFolder(*folder);
-        }
+        RemoveMadeFolders(state.createdFolders);
     }
     state.createdFolders.clear();
 }

@@ -1,7 +1,7 @@
 // Any update entry, cut and checked against a run directory with links that lead out, in and
 // round: no path that the check lets through lies outside the run directory, none names one of
-// the programs' own files or a settings file beside them, and none holds a control character
-// in the bytes that reach the kernel.
+// the programs' own files, a settings file or qt.conf beside them, and none holds a control
+// character in the bytes that reach the kernel.
 #include "shared/encoding.h"
 #include "shared/file_names.h"
 #include "tests/fuzz/fuzz_scratch.h"
@@ -76,8 +76,8 @@ bool IsProgramFile(const QString& root, const QString& path) {
     }
     QByteArray name = EncodeFileName(info.fileName());
     name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
-    for (const char* own :
-         {"Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", "Tavrin.ini", "设置.ini"}) {
+    for (const char* own : {"Tavrin", "Tavrin.exe", "Mirelo", "Mirelo.exe", "Tavrin.ini",
+                            "设置.ini", "qt.conf", "qt6.conf"}) {
         if (name.compare(QByteArray(own), Qt::CaseInsensitive) == 0) {
             return true;
         }

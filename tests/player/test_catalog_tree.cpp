@@ -277,6 +277,20 @@ TEST_F(CatalogTreeTest, OnlyTheLeftButtonChoosesAnItem) {
     EXPECT_EQ(Entries(Catalog()->storyList), QStringList{U("1、b")});
 }
 
+// With the keyboard alone: the tree takes the focus without choosing, the arrow keys choose.
+TEST_F(CatalogTreeTest, TheKeyboardAloneChoosesAnItem) {
+    run.Write(U("A/a.mp3"), "x");
+    Start();
+    Catalog()->activateWindow();
+    Tree()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Tree()->CurrentItem(), -1);
+    QTest::keyClick(Tree(), Qt::Key_Down); // the root item
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    EXPECT_EQ(Tree()->CurrentItem(), Child(0, "A"));
+    EXPECT_EQ(Entries(Catalog()->storyList), QStringList{U("1、a")});
+    EXPECT_EQ(player->state.currentFolder, run.File(U("A")));
+}
+
 TEST_F(CatalogTreeTest, ANameThatIsNotUtf8IsShownAndItsPathOpensTheFile) {
     run.MakeFolder(U("F"));
     const QByteArray raw = QFile::encodeName(run.File(U("F"))) + "/caf\xE9.mp3";

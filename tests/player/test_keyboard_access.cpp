@@ -115,6 +115,35 @@ TEST_F(KeyboardAccessTest, AFocusedTransportButtonShowsItsFocusAndSpaceClicksIt)
     EXPECT_EQ(clicks, 1);
 }
 
+// The keyboard's place stays marked when the user goes to another window and comes back,
+// which gives the focus back for the window's activation, not by the keyboard.
+TEST_F(KeyboardAccessTest, TheFocusMarkStaysAfterTheWindowWasLeftAndActivatedAgain) {
+    HelpWindow* help = OpenHelp();
+    ASSERT_NE(help, nullptr);
+    const struct {
+        const char* name;
+        QWidget* window;
+        QWidget* control;
+        QWidget* other; // of the same window
+    } cases[] = {
+        {"transport button", Main(), Main()->playButton, Main()->upgradeButton},
+        {"roll-up menu", help, help->menu, help->pages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Activate(c.window);
+        c.other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = c.control->grab().toImage();
+        c.control->setFocus(Qt::TabFocusReason);
+        const QImage marked = c.control->grab().toImage();
+        ASSERT_NE(marked, unfocused);
+        Activate(c.window == help ? static_cast<QWidget*>(Main()) : help);
+        Activate(c.window);
+        ASSERT_TRUE(c.control->hasFocus());
+        EXPECT_EQ(c.control->grab().toImage(), marked);
+    }
+}
+
 TEST_F(KeyboardAccessTest, RollUpMenuShowsItsGroupAndItemsAsAccessibleChildren) {
     HelpWindow* w = OpenHelp();
     ASSERT_NE(w, nullptr);

@@ -4,9 +4,11 @@
 #include "tests/player/catalog_fixture.h"
 #include "tests/support/wait_until.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,16 @@ QString Shown(const QAbstractItemView* view, const QString& text) {
     return delegate ? delegate->displayText(text, view->locale()) : text;
 }
 
+// The names that assistive tools read for the entries that a list or tree shows.
+QStringList AccessibleNames(QAbstractItemView* view) {
+    QStringList names;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view);
+    for (int k = 0; node && k < node->childCount(); ++k) {
+        names << node->child(k)->text(QAccessible::Name);
+    }
+    return names;
+}
+
 class LegacyStoryNamesTest : public CatalogTest {
   protected:
     void SetUp() override {
@@ -35,6 +47,14 @@ class LegacyStoryNamesTest : public CatalogTest {
         }
         folderPath_ = DecodeFileName(folder);
         bearPath_ = DecodeFileName(folder + "/" + GbkBear + ".mp3");
+    }
+    // The temporary folder's own clean-up cannot name these.
+    void TearDown() override {
+        const QByteArray folder = EncodeFileName(folderPath_);
+        for (const QByteArray& name : {GbkBear + ".mp3", NotGb18030 + ".mp3"}) {
+            ::unlink((folder + "/" + name).constData());
+        }
+        ::rmdir(folder.constData());
     }
     QListWidget* Stories() const { return Catalog()->storyList; }
     int EntryOf(const QString& path) const {
@@ -64,6 +84,14 @@ TEST_F(LegacyStoryNamesTest, GbkNamesShowAsTheirTextAndTheCommandsReachTheOrigin
     // Bytes that are no GB18030 text either are shown as before.
     const int other = 1 - bear;
     EXPECT_EQ(Shown(Stories(), Stories()->item(other)->text()), Stories()->item(other)->text());
+    // Assistive tools read what is shown.
+    EXPECT_TRUE(AccessibleNames(Tree()).contains(U("故事")))
+        << AccessibleNames(Tree()).join(u'|').toStdString();
+    QStringList shownEntries;
+    for (int k = 0; k < Stories()->count(); ++k) {
+        shownEntries << Shown(Stories(), Stories()->item(k)->text());
+    }
+    EXPECT_EQ(AccessibleNames(Stories()), shownEntries);
 
     QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
     QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
@@ -81,6 +109,28 @@ TEST_F(LegacyStoryNamesTest, GbkNamesShowAsTheirTextAndTheCommandsReachTheOrigin
     EXPECT_NE(::stat(EncodeFileName(bearPath_).constData(), &info), 0) << "the story is deleted";
     EXPECT_EQ(::stat((EncodeFileName(folderPath_) + "/" + NotGb18030 + ".mp3").constData(), &info),
               0);
+}
+
+// The settings file holds such a name as the text it shows; after a restart the playlist
+// names the original file again.
+TEST_F(LegacyStoryNamesTest, ASavedPlaylistPlaysTheOriginalFileAfterARestart) {
+    Start();
+    ClickItem(Tree()->ItemIndex(Tree()->Item(0)->child(0)));
+    const int bear = EntryOf(bearPath_);
+    ASSERT_GE(bear, 0);
+    QTest::mouseClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    QTest::mouseDClick(Stories()->viewport(), Qt::LeftButton, {}, EntryCentre(bear));
+    QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+    player.reset();
+    EXPECT_EQ(ReadSetting(U("播放列表"), U("歌曲%1").arg(bear + 1)),
+              run.Path() + U("/故事/小熊.mp3"));
+
+    Start();
+    ASSERT_EQ(Stories()->count(), 2);
+    EXPECT_EQ(EncodeFileName(player->state.currentStoryPath), EncodeFileName(bearPath_));
+    QTest::mouseClick(player->mainWindow()->playButton, Qt::LeftButton);
+    ASSERT_FALSE(media.opened.isEmpty());
+    EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(bearPath_));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """HTTP peer for the tests: serves a folder and routes that misbehave on purpose.
 
-Usage: http_test_server.py FOLDER [--log FILE] [--exit-with-stdin]
+Usage: http_test_server.py FOLDER [--log FILE] [--exit-with-stdin] [--tls CERT KEY]
 
-Binds 127.0.0.1 on a free port and prints that port as the first line of stdout. Every request
+Binds 127.0.0.1 on a free port and prints that port as the first line of stdout. With --tls it
+speaks https with the certificate and key in those PEM files. Every request
 is appended to the log file (when given) as "METHOD PATH" before it is answered. With
 --exit-with-stdin the server ends when its standard input closes, so it never outlives a test
 that crashed. HEAD works on
@@ -33,6 +34,7 @@ import functools
 import http.server
 import os
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -245,12 +247,20 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--log")
     parser.add_argument("--exit-with-stdin", action="store_true")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     if args.exit_with_stdin:
         threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
     Handler.log_file = args.log
     handler = functools.partial(Handler, directory=args.folder)
     server = Server(("127.0.0.1", 0), handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*args.tls)
+        # The handshake runs on the request's own thread, so a client that never sends one
+        # holds up no other.
+        server.socket = context.wrap_socket(
+            server.socket, server_side=True, do_handshake_on_connect=False)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

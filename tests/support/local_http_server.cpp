@@ -11,23 +11,49 @@ namespace {
 
 constexpr int startTimeoutMs = 10000;
 
-QString Address(int port, const QString& path) {
+QString Address(const QString& scheme, int port, const QString& path) {
     const QString relative = path.startsWith(u'/') ? path.mid(1) : path;
-    return QStringLiteral("http://127.0.0.1:%1/").arg(port) + relative;
+    return scheme + QStringLiteral("://127.0.0.1:%1/").arg(port) + relative;
+}
+
+// A self-signed certificate for 127.0.0.1 and its key, as PEM files; false when openssl fails.
+bool MakeCertificate(const QString& certificate, const QString& key) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                   QStringLiteral("-out"), certificate});
+    return openssl.waitForFinished(startTimeoutMs) &&
+           openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(const QString& folder) {
+LocalHttpServer::LocalHttpServer(const QString& folder, Protocol protocol)
+    : scheme_(protocol == Protocol::Https ? QStringLiteral("https") : QStringLiteral("http")) {
     const QString served = folder.isEmpty() ? scratch_.filePath(QStringLiteral("www")) : folder;
     if (folder.isEmpty()) {
         QDir().mkpath(served);
     }
+    QStringList arguments{QStringLiteral(MIRELO_TEST_SOURCE_DIR "/support/http_test_server.py"),
+                          served, QStringLiteral("--log"),
+                          scratch_.filePath(QStringLiteral("requests.log")),
+                          QStringLiteral("--exit-with-stdin")};
+    if (protocol == Protocol::Https) {
+        const QString certificate = scratch_.filePath(QStringLiteral("certificate.pem"));
+        const QString key = scratch_.filePath(QStringLiteral("key.pem"));
+        if (!MakeCertificate(certificate, key)) {
+            return;
+        }
+        certificate_ = certificate;
+        arguments << QStringLiteral("--tls") << certificate << key;
+    }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("python3"),
-                   {QStringLiteral(MIRELO_TEST_SOURCE_DIR "/support/http_test_server.py"), served,
-                    QStringLiteral("--log"), scratch_.filePath(QStringLiteral("requests.log")),
-                    QStringLiteral("--exit-with-stdin")});
+    process_.start(QStringLiteral("python3"), arguments);
     if (process_.waitForStarted(startTimeoutMs)) {
         while (!process_.canReadLine() && process_.waitForReadyRead(startTimeoutMs)) {
         }
@@ -58,11 +84,11 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 QString LocalHttpServer::Url(const QString& path) const {
-    return Address(port_, path);
+    return Address(scheme_, port_, path);
 }
 
 QString LocalHttpServer::UnreachableUrl(const QString& path) const {
-    return Address(refusingPort_, path);
+    return Address(scheme_, refusingPort_, path);
 }
 
 QStringList LocalHttpServer::Requests() const {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -329,6 +330,78 @@ TEST_F(CurlTransferTest, ATargetThatIsAFolderOrHasNoNameIsNeverWritten) {
         WAIT_UNTIL(log.Ended(), waitMs);
         EXPECT_EQ(FilesIn(downloads_.path()), QStringList{"sub"});
         EXPECT_EQ(FilesIn(downloads_.filePath("sub")), QStringList());
+    }
+}
+
+// A name of up to the longest that a folder takes (255 bytes) arrives: the working file beside
+// it then has a shorter name of its own.
+TEST_F(CurlTransferTest, AFileWithTheLongestNameArrives) {
+    for (const int letters : {80, 83, 84}) {
+        SCOPED_TRACE(letters);
+        QTemporaryDir folder;
+        // Each letter is three bytes in UTF-8; 84 of them and ".mp3" are 256 bytes, one too many.
+        const QString name = QString(letters, QChar(u'故')) + ".mp3";
+        const QString target = folder.filePath(name);
+        EventLog log;
+        const auto transfer = CreateCurlTransfer();
+        transfer->StartTransfer(Params(server_.Url("large?size=5000"), target, log));
+        WAIT_UNTIL(log.Ended(), waitMs);
+        if (name.toUtf8().size() <= 255) {
+            EXPECT_EQ(ReadFile(target), PatternBytes(5000));
+            EXPECT_EQ(FilesIn(folder.path()), QStringList{name});
+        } else {
+            EXPECT_EQ(FilesIn(folder.path()), QStringList());
+        }
+    }
+}
+
+// Over https only https: a redirect of an https transfer to plain http fails before anything
+// is written and never reaches the http server, while redirects within https arrive. The
+// server's certificate is trusted only where the test says so.
+TEST_F(CurlTransferTest, AnHttpsTransferFollowsHttpsRedirectsOnly) {
+    LocalHttpServer tls(www_.path(), LocalHttpServer::Protocol::Https);
+    ASSERT_TRUE(tls.IsRunning());
+    const QByteArray story = PatternBytes(150000).mid(7);
+    const auto to = [](const QString& url) {
+        return "redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding(url));
+    };
+    const QString plainStory = server_.Url("story.mp3");
+    const struct {
+        QString url;
+        bool trusted;
+        bool arrives;
+    } cases[] = {
+        {tls.Url("story.mp3"), true, true},
+        {tls.Url(to("/story.mp3")), true, true},
+        {tls.Url(to(tls.Url("story.mp3"))), true, true},
+        {tls.Url(to(plainStory)), true, false},
+        {tls.Url(to(QString(plainStory).replace("http:", "HTTP:"))), true, false},
+        {tls.Url(to(plainStory.mid(QString("http:").size()))), true, false},
+        {tls.Url(to(server_.Url(to(tls.Url("story.mp3"))))), true, false},
+        {tls.Url("story.mp3"), false, false},
+        {server_.Url(to(tls.Url("story.mp3"))), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString() + (c.trusted ? "" : " untrusted"));
+        QTemporaryDir folder;
+        const QString target = folder.filePath("story.mp3");
+        const qsizetype plainRequests = server_.Requests().size();
+        EventLog log;
+        const auto transfer = c.trusted ? CreateCurlTransferTrusting(tls.CertificateFile(), 1000)
+                                        : CreateCurlTransferWithQuietLimit(1000);
+        transfer->StartTransfer(Params(c.url, target, log));
+        WAIT_UNTIL(log.Ended(), waitMs);
+        EXPECT_EQ(log.Count(TransferEventEnded), 1);
+        if (c.arrives) {
+            EXPECT_EQ(ReadFile(target), story);
+            EXPECT_EQ(FilesIn(folder.path()), QStringList{"story.mp3"});
+            EXPECT_EQ(transfer->TransferFileName(), target);
+        } else {
+            EXPECT_EQ(FilesIn(folder.path()), QStringList());
+            EXPECT_EQ(transfer->TransferFileName(), QString());
+            EXPECT_EQ(log.Count(TransferEventTotalSize), 0);
+            EXPECT_EQ(server_.Requests().size(), plainRequests);
+        }
     }
 }
 

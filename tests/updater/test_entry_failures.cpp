@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.left(200).toStdString() << '"';
@@ -149,7 +150,7 @@ TEST_F(EntryFailureTest, TheKilobyteLabelShowsReceivedOverTheWholeFile) {
     Click("按钮1");
     WAIT_UNTIL(WindowGone(), WaitMs);
     updater->ExitCleanup();
-    EXPECT_EQ(FilesAndFolders(), Sorted({"stories", "Tavrin.ini", "设置.ini"}));
+    EXPECT_EQ(FilesAndFolders(), Sorted({"Tavrin.ini", "设置.ini"}));
 }
 
 // The user's own files beside the target, whatever their names, are never touched; the working
@@ -197,6 +198,31 @@ TEST_F(EntryFailureTest, FoldersMadeForAFailedEntryGoAgainWhenEmpty) {
               Sorted({"Tavrin.ini", "新", "新/new.mp3", "old", "old/kept.mp3", "设置.ini"}));
 }
 
+// Ending the updater in the middle of an entry, by 取消 or the close box, takes the folders made
+// for that entry along once the transfer's working file has gone.
+TEST_F(EntryFailureTest, FoldersMadeForAnEntryThatIsCancelledGoToo) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "取消");
+        MakeUpdater(&CreateCurlTransfer, realCheck.get());
+        exitCodes.clear();
+        Publish({{"新\\深\\层|停住", "stall/a.mp3"}});
+        Click("下载");
+        WAIT_UNTIL(updater->state.downloading == 1 &&
+                       updater->state.transferObject->TransferFileName().contains("/层/.a.mp3"),
+                   WaitMs);
+        ASSERT_TRUE(QFileInfo(run.File("新/深/层")).isDir());
+        dialogs.Answer(DialogAnswer::Yes);
+        if (closeBox) {
+            Window()->close();
+        } else {
+            Click("按钮1");
+        }
+        WAIT_UNTIL(WindowGone(), WaitMs);
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+        EXPECT_EQ(FilesAndFolders(), Sorted({"Tavrin.ini", "设置.ini"}));
+    }
+}
+
 // A disk without room for the announced length fails the entry before anything is written,
 // instead of filling the disk up to the last byte and waiting for the server.
 TEST_F(EntryFailureTest, ADiskWithoutRoomFailsTheEntryAtOnce) {
@@ -216,6 +242,48 @@ TEST_F(EntryFailureTest, ADiskWithoutRoomFailsTheEntryAtOnce) {
     EXPECT_EQ(run.Read("stories/new.mp3"), NewStory);
     EXPECT_EQ(Version(), "1");
     EXPECT_EQ(FilesAndFolders(), Sorted({"stories", "stories/new.mp3", "Tavrin.ini", "设置.ini"}));
+}
+
+// Behind an https base address every file comes over https: an entry over http and one whose
+// redirect falls back to http fail, reach no plain server and leave no folder; redirects within
+// https arrive.
+TEST_F(EntryFailureTest, BehindAnHttpsBaseOnlyHttpsBringsAFile) {
+    LocalHttpServer tls(www.path(), LocalHttpServer::Protocol::Https);
+    ASSERT_TRUE(tls.IsRunning());
+    const QString certificate = tls.CertificateFile();
+    MakeUpdater([certificate] { return CreateCurlTransferTrusting(certificate, 30000); });
+    exitCodes.clear();
+    run.Write("Tavrin.ini", ("[Server]\nBaseAddress=" + tls.Url() + "\n").toUtf8());
+    // The redirect's target is percent-encoded, so that the file name is the text after the
+    // route's folder.
+    const auto redirect = [&tls](const QString& to) {
+        return tls.Url("redirect/new.mp3?to=" + QString::fromLatin1(QUrl::toPercentEncoding(to)))
+            .toUtf8();
+    };
+    const QByteArray entries[] = {
+        "stories|新*" + tls.Url("files/new.mp3").toUtf8(),
+        "more|转向*" + redirect("/files/new.mp3"),
+        "down|降级*" + redirect(server.Url("files/new.mp3")),
+        "plain|明文*" + server.Url("files/new.mp3").toUtf8(),
+    };
+    QByteArray list = "[upver]\r\nver=2\r\nQuantity=4\r\n[uptest]\r\n";
+    for (int i = 0; i < 4; ++i) {
+        list += "Upweb" + QByteArray::number(i + 1) + "=" + entries[i] + "\r\n";
+    }
+    QDir().mkpath(www.filePath("updata"));
+    QFile file(www.filePath("updata/zqupdata.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+    file.close();
+    UpdateToTheEnd();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, Incomplete(2));
+    EXPECT_EQ(Version(), "1");
+    const QString redirected = "more/new.mp3?to=%2Ffiles%2Fnew.mp3";
+    EXPECT_EQ(FilesAndFolders(),
+              Sorted({"more", redirected, "stories", "stories/new.mp3", "Tavrin.ini", "设置.ini"}));
+    EXPECT_EQ(run.Read(redirected), NewStory);
+    EXPECT_EQ(server.Requests(), QStringList());
 }
 
 } // namespace

@@ -399,4 +399,30 @@ TEST_F(HostileServerTest, NamesHoldingANulOrAControlCharacterReplaceNothing) {
     EXPECT_EQ(top, QStringList({"Tavrin.ini", "help.htm", "stories", "设置.ini"}));
 }
 
+// Qt reads qt.conf (and qt6.conf) beside the program, which may send its plugin search and
+// its translations anywhere: a server's would load code of its own at the next start. Neither is
+// ever written beside the programs; in a folder of stories it is a file like any other.
+TEST_F(HostileServerTest, NoQtConfigurationIsWrittenBesideThePrograms) {
+    UseBase(QString());
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    for (const char* name : {"qt.conf", "qt6.conf", "QT.conf"}) {
+        QFile file(www.filePath("files/" + QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Paths]\nPrefix=stories\nPlugins=.\n");
+    }
+    ServeList(List("5", {Entry("|坏", "files/qt.conf"), Entry("|坏", "files/qt6.conf"),
+                         Entry("stories/..|坏", "files/qt.conf"), Entry("|坏", "files/QT.conf"),
+                         Entry("stories|新", "files/qt.conf")}));
+    Click("下载");
+    WAIT_UNTIL(WindowGone(), WaitMs);
+    EXPECT_EQ(Messages(), QStringList{Incomplete(4)});
+    EXPECT_TRUE(QFileInfo::exists(run.File("stories/qt.conf")));
+    updater->ExitCleanup();
+    ExpectNothingLost();
+    QStringList top =
+        QDir(run.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    top.sort();
+    EXPECT_EQ(top, QStringList({"Tavrin.ini", "stories", "设置.ini"}));
+}
+
 } // namespace

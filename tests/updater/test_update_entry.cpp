@@ -70,6 +70,9 @@ TEST(UpdateEntry, CutsTheEntryAndChecksWhereItsFileGoes) {
         {"|帮助*http://h/f/help.htm", "", "帮助", "http://h/f/help.htm", "help.htm", "help.htm"},
         {"|升级程序*http://h/post/updata.exe", "", "升级程序", "http://h/post/updata.exe",
          "updata.exe", "updata.exe"},
+        {"|n*http://h/f/qt.conf", "", "n", "http://h/f/qt.conf", "qt.conf", Skipped},
+        {"|n*http://h/f/QT6.conf", "", "n", "http://h/f/QT6.conf", "QT6.conf", Skipped},
+        {"S|n*http://h/f/qt.conf", "S", "n", "http://h/f/qt.conf", "qt.conf", "S/qt.conf"},
     };
     const QString root = QDir(run.Path()).canonicalPath();
     for (const EntryCase& c : cases) {

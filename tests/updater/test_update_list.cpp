@@ -1,6 +1,8 @@
+#include "shared/file_names.h"
 #include "shared/ini_file.h"
 #include "shared/run_directory.h"
 #include "shared/text_helpers.h"
+#include "tests/support/first_look.h"
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
 #include "updater/update_list.h"
@@ -271,6 +273,29 @@ TEST_F(UpdateListTest, StaleListDoesNotEndTheWaitForTheNewOne) {
     EndLatestTransfer();
     WAIT_EQ(dialogs.shown.size(), 1, 5000);
     EXPECT_EQ(dialogs.shown[0].text, Newest);
+}
+
+// The component's thread puts the list in place and only then reports the end. Should that
+// happen just after the timer has looked for the list, a timer that looked before it read the
+// end would take an arrived list for one that failed: the end is read first.
+TEST_F(UpdateListTest, AListThatArrivesJustAsTheTimerLooksForItIsRead) {
+    run.Write("设置.ini", "[软件版本]\r\n版本=1\r\n");
+    Click("下载");
+    const auto arrive = [this] {
+        WriteList("[upver]\r\nver=1\r\n");
+        EndLatestTransfer();
+    };
+    {
+        const FirstLook look(EncodeFileName(ListFile()), arrive);
+        // A few ticks, in which the end has not come.
+        QTest::qWait(350);
+        if (!look.Happened()) {
+            arrive();
+        }
+    }
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, Newest);
+    EXPECT_FALSE(ListTimer()->isActive());
 }
 
 // Only a list that this click fetched is read: one left from before is gone once the list

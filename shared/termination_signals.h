@@ -5,7 +5,7 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl-C, a closed terminal) reported on the GUI thread,
-// so that the player can end as on a close request instead of losing its session. The
+// so that a program can end as on a close request instead of losing its work. The
 // handler only writes a byte to a socket pair; a notifier on the other end raises received().
 // One instance per program; the default handling comes back when it is destroyed.
 class TerminationSignals : public QObject {

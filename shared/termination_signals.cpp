@@ -1,4 +1,4 @@
-#include "player/termination_signals.h"
+#include "shared/termination_signals.h"
 
 #include <QSocketNotifier>
 #include <array>
