@@ -43,8 +43,8 @@ bool UpdateList::Usable() const {
     return found && IsPlainVersion(version);
 }
 
-QString UpdateList::Entry(int i) const {
-    return entries.value(i);
+QString UpdateList::Entry(int number) const {
+    return entries.value(number);
 }
 
 UpdateList ReadUpdateList(const QString& path) {
