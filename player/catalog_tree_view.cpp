@@ -173,23 +173,15 @@ void CatalogTreeView::mousePressEvent(QMouseEvent* event) {
         Toggle(ItemIndex(item));
         return;
     }
-    if (userChoicesBlocked_) {
-        event->accept();
-        return;
-    }
-    ++userInput_;
-    QTreeWidget::mousePressEvent(event);
-    --userInput_;
+    PassUserInput(event, [this, event] { QTreeWidget::mousePressEvent(event); });
 }
 
 void CatalogTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || userChoicesBlocked_) {
+    if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
-    ++userInput_;
-    QTreeWidget::mouseReleaseEvent(event);
-    --userInput_;
+    PassUserInput(event, [this, event] { QTreeWidget::mouseReleaseEvent(event); });
 }
 
 // The view's drag with the left button held would select the items it passes.
@@ -220,12 +212,16 @@ void CatalogTreeView::keyPressEvent(QKeyEvent* event) {
         Toggle(ItemIndex(item));
         return;
     }
+    PassUserInput(event, [this, event] { QTreeWidget::keyPressEvent(event); });
+}
+
+void CatalogTreeView::PassUserInput(QEvent* event, const std::function<void()>& viewHandling) {
     if (userChoicesBlocked_) {
         event->accept();
         return;
     }
     ++userInput_;
-    QTreeWidget::keyPressEvent(event);
+    viewHandling();
     --userInput_;
 }
 

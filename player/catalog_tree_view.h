@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 // The folder tree control: items are addressed by item index, and expansions and collapses,
@@ -58,6 +59,9 @@ class CatalogTreeView : public QTreeWidget {
 
   private:
     void OnCurrentItemChanged();
+    // The view's own handling of the user's click or key, which may choose an item; while
+    // choices are blocked the event is taken without it.
+    void PassUserInput(QEvent* event, const std::function<void()>& viewHandling);
     void Toggle(int index);
     bool OnBranch(const QTreeWidgetItem* item, const QPoint& at) const;
     void ForgetIndexes(const QTreeWidgetItem* item);

@@ -21,8 +21,8 @@ class CatalogWindow : public QWidget {
     // Docks below the owner's frame with the given width (the form's height stays).
     void Dock(int width);
 
-    void OnTreeItemExpanding(int a);
-    void OnTreeItemCollapsed(int a);
+    void OnTreeItemExpanding(int index);
+    void OnTreeItemCollapsed(int index);
     // Builds the tree anew and expands the root item; asked for while a tree operation runs,
     // it runs once that has ended.
     void ReloadTree();
@@ -61,9 +61,12 @@ class CatalogWindow : public QWidget {
     [[nodiscard]] bool RunTreeOperation(const std::function<bool()>& work);
     [[nodiscard]] bool BuildCatalogTree();
     [[nodiscard]] bool BuildAndExpandRoot();
-    [[nodiscard]] bool ScanFolder(const QString& p, int a);
-    [[nodiscard]] bool MarkIfHasContent(const QString& q, int f);
-    [[nodiscard]] bool ListStoryFiles(const QString& r, int i, Listing mode);
+    // Each folder path ends with "/". The scan adds the sub-folders and stories below the
+    // item parentIndex; the mark adds the marker item below folderIndex when that folder holds
+    // a story or a sub-folder.
+    [[nodiscard]] bool ScanFolder(const QString& folder, int parentIndex);
+    [[nodiscard]] bool MarkIfHasContent(const QString& folder, int folderIndex);
+    [[nodiscard]] bool ListStoryFiles(const QString& folder, int parentIndex, Listing mode);
     [[nodiscard]] bool LetPendingEventsRun();
     bool IsAcceptedStory(const QString& name) const;
     int RecordRow(int index) const;

@@ -101,9 +101,9 @@ bool CatalogWindow::BuildCatalogTree() {
     return ScanFolder(root + Separator, 0);
 }
 
-bool CatalogWindow::ScanFolder(const QString& p, int a) {
+bool CatalogWindow::ScanFolder(const QString& folder, int parentIndex) {
     scratchList->clear();
-    FileSearch folders(p + QLatin1Char('*'), FileSearch::FoldersOnly);
+    FileSearch folders(folder + QLatin1Char('*'), FileSearch::FoldersOnly);
     for (QString name = folders.Next(); !name.isEmpty(); name = folders.Next()) {
         if (!name.startsWith(QLatin1Char('.')) &&
             name.compare(QLatin1String("recycled"), Qt::CaseInsensitive) != 0) {
@@ -117,24 +117,25 @@ bool CatalogWindow::ScanFolder(const QString& p, int a) {
     const int count = scratchList->count();
     for (int k = 1; k <= count; ++k) {
         const QString name = ListEntry(scratchList, k - 1);
-        const int f = tree->AddItem(a, name, FolderPicture, FolderSelectedPicture);
-        if (!MarkIfHasContent(p + name + Separator, f) || !LetPendingEventsRun()) {
+        const int folderIndex =
+            tree->AddItem(parentIndex, name, FolderPicture, FolderSelectedPicture);
+        if (!MarkIfHasContent(folder + name + Separator, folderIndex) || !LetPendingEventsRun()) {
             return false;
         }
     }
-    return ListStoryFiles(p, a, Listing::Stories);
+    return ListStoryFiles(folder, parentIndex, Listing::Stories);
 }
 
-bool CatalogWindow::MarkIfHasContent(const QString& q, int f) {
-    if (!ListStoryFiles(q, f, Listing::Marker)) {
+bool CatalogWindow::MarkIfHasContent(const QString& folder, int folderIndex) {
+    if (!ListStoryFiles(folder, folderIndex, Listing::Marker)) {
         return false;
     }
     // Any sub-folder but a "." one counts, "recycled" included; no events run here.
-    FileSearch folders(q + QLatin1Char('*'), FileSearch::FoldersOnly);
+    FileSearch folders(folder + QLatin1Char('*'), FileSearch::FoldersOnly);
     for (QString name = folders.Next(); !name.isEmpty(); name = folders.Next()) {
         if (!name.startsWith(QLatin1Char('.'))) {
-            if (!tree->HasChild(f)) {
-                tree->AddItem(f, MarkerText, NoPicture, NoPicture);
+            if (!tree->HasChild(folderIndex)) {
+                tree->AddItem(folderIndex, MarkerText, NoPicture, NoPicture);
             }
             break;
         }
@@ -142,15 +143,16 @@ bool CatalogWindow::MarkIfHasContent(const QString& q, int f) {
     return true;
 }
 
-bool CatalogWindow::ListStoryFiles(const QString& r, int i, Listing mode) {
-    FileSearch files(r + QStringLiteral("*.mp3"), FileSearch::FilesOnly);
-    for (QString n = files.Next(); !n.isEmpty(); n = files.Next()) {
+bool CatalogWindow::ListStoryFiles(const QString& folder, int parentIndex, Listing mode) {
+    FileSearch files(folder + QStringLiteral("*.mp3"), FileSearch::FilesOnly);
+    for (QString name = files.Next(); !name.isEmpty(); name = files.Next()) {
         if (mode == Listing::Stories) {
-            if (IsAcceptedStory(n)) {
-                tree->AddItem(i, PathPart(r + n, QStringLiteral("完整名")), NoPicture, NoPicture);
+            if (IsAcceptedStory(name)) {
+                tree->AddItem(parentIndex, PathPart(folder + name, QStringLiteral("完整名")),
+                              NoPicture, NoPicture);
             }
-        } else if (!tree->HasChild(i) && IsAcceptedStory(n)) {
-            tree->AddItem(i, MarkerText, NoPicture, NoPicture);
+        } else if (!tree->HasChild(parentIndex) && IsAcceptedStory(name)) {
+            tree->AddItem(parentIndex, MarkerText, NoPicture, NoPicture);
         }
         if (!LetPendingEventsRun()) {
             return false;
@@ -183,39 +185,39 @@ int CatalogWindow::RecordRow(int index) const {
     return -1;
 }
 
-void CatalogWindow::OnTreeItemExpanding(int a) {
-    (void)RunTreeOperation([this, a] {
-        if (MarkerFollows(a)) {
-            tree->DeleteItem(a + 1);
-            if (!ScanFolder(ItemPath(a) + Separator, a)) {
+void CatalogWindow::OnTreeItemExpanding(int index) {
+    (void)RunTreeOperation([this, index] {
+        if (MarkerFollows(index)) {
+            tree->DeleteItem(index + 1);
+            if (!ScanFolder(ItemPath(index) + Separator, index)) {
                 return false;
             }
         }
-        if (RecordRow(a) < 0) {
-            expandedRecord->addItem(IntToText(a));
+        if (RecordRow(index) < 0) {
+            expandedRecord->addItem(IntToText(index));
         }
         return true;
     });
 }
 
-void CatalogWindow::OnTreeItemCollapsed(int a) {
-    (void)RunTreeOperation([this, a] {
-        delete expandedRecord->takeItem(RecordRow(a));
+void CatalogWindow::OnTreeItemCollapsed(int index) {
+    (void)RunTreeOperation([this, index] {
+        delete expandedRecord->takeItem(RecordRow(index));
         if (!BuildCatalogTree()) {
             return false;
         }
         const QPointer<CatalogWindow> alive(this);
-        if (a > 0) {
+        if (index > 0) {
             tree->ExpandItem(0);
         }
-        const int n = expandedRecord->count();
-        for (int k = 1; alive && k <= n; ++k) {
+        const int recorded = expandedRecord->count();
+        for (int k = 1; alive && k <= recorded; ++k) {
             tree->ExpandItem(ListEntry(expandedRecord, k - 1).toInt());
         }
         if (!alive) {
             return false;
         }
-        tree->SetCurrentItem(a);
+        tree->SetCurrentItem(index);
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "player/hyperlink_box.h"
 #include "player/rich_edit_box.h"
 #include "player/roll_up_menu.h"
+#include "shared/form_control.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -14,17 +15,8 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextFrame>
-#include <utility>
 
 namespace {
-
-template <typename W, typename... Args>
-W* Place(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
-    auto* widget = new W(std::forward<Args>(args)..., parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 RichEditBox* TextPage(QWidget* page, const char* name, QRect geometry, const QString& text) {
     auto* box = Place<RichEditBox>(page, name, geometry);

@@ -18,10 +18,7 @@ namespace {
 // The raised and pressed pictures come from the window's style sheet.
 QToolButton* PlaceImageButton(QWidget* parent, const char* name, const char* role, int x, int y,
                               int w, int h) {
-    auto* button = new ImageButton(QString::fromUtf8(role), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(x, y, w, h);
-    return button;
+    return Place<ImageButton>(parent, name, x, y, w, h, QString::fromUtf8(role));
 }
 
 QString StyleSheet() {

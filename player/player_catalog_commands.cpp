@@ -48,19 +48,19 @@ void Player::OnMainWindowMoved() {
 
 void Player::OnTreeSelectionChanged() {
     CatalogWindow* catalog = catalogWindow_;
-    const int a = catalog ? catalog->tree->CurrentItem() : -1;
-    if (a < 0) {
+    const int item = catalog ? catalog->tree->CurrentItem() : -1;
+    if (item < 0) {
         return;
     }
     QListWidget* paths = playlist();
     QListWidget* stories = catalog->storyList;
-    state.currentFolder = catalog->ItemPath(a);
+    state.currentFolder = catalog->ItemPath(item);
     paths->clear();
     stories->clear();
-    if (catalog->MarkerFollows(a)) {
+    if (catalog->MarkerFollows(item)) {
         FileSearch files(state.currentFolder + QStringLiteral("/*.mp3"), FileSearch::FilesOnly);
-        for (QString f = files.Next(); !f.isEmpty(); f = files.Next()) {
-            const QString path = state.currentFolder + QLatin1Char('/') + f;
+        for (QString name = files.Next(); !name.isEmpty(); name = files.Next()) {
+            const QString path = state.currentFolder + QLatin1Char('/') + name;
             stories->addItem(StoryEntry(stories->count() + 1, path));
             paths->addItem(path);
         }
@@ -69,7 +69,7 @@ void Player::OnTreeSelectionChanged() {
     }
     const QString itemPath = state.currentFolder;
     paths->addItem(itemPath);
-    const int parent = catalog->tree->ItemParent(a);
+    const int parent = catalog->tree->ItemParent(item);
     state.currentFolder = parent < 0 ? RunDirectory() : catalog->ItemPath(parent);
     stories->addItem(StoryEntry(1, itemPath));
     if (StoryNameOfEntry(ListEntry(stories, 0)).isEmpty()) {
@@ -78,11 +78,12 @@ void Player::OnTreeSelectionChanged() {
 }
 
 void Player::OnStoryListDoubleClick() {
-    const int s = ListSelection(storyList());
-    state.currentStoryIndex = s + 1;
-    mainWindow_->statusLabel->setText(QStringLiteral("正在播放...") +
-                                      DisplayName(StoryNameOfEntry(ListEntry(storyList(), s))));
-    state.currentStoryPath = ListEntry(playlist(), s);
+    const int selected = ListSelection(storyList());
+    state.currentStoryIndex = selected + 1;
+    mainWindow_->statusLabel->setText(
+        QStringLiteral("正在播放...") +
+        DisplayName(StoryNameOfEntry(ListEntry(storyList(), selected))));
+    state.currentStoryPath = ListEntry(playlist(), selected);
     OnPlayClicked();
 }
 
@@ -101,17 +102,17 @@ void Player::OnDeleteStoryClicked() {
     if (!catalog || !mainWindow_) {
         return;
     }
-    const int s = ListSelection(catalog->storyList);
-    if (s < 0) {
+    const int selected = ListSelection(catalog->storyList);
+    if (selected < 0) {
         return; // nothing selected: nothing to delete and no entry to remove
     }
     // The playlist entry of the same index is the path that the selected entry stands for.
     // currentFolder, "/", the name and ".mp3" name the same file wherever they name that
     // entry's file at all; they do not before any tree choice (restored entries), for an
     // entry of a folder, or for a story whose extension is not ".mp3" in lower case.
-    DeleteStoryFile(ListEntry(playlist(), s));
-    delete catalog->storyList->takeItem(s);
-    delete playlist()->takeItem(s);
+    DeleteStoryFile(ListEntry(playlist(), selected));
+    delete catalog->storyList->takeItem(selected);
+    delete playlist()->takeItem(selected);
     // With its entry gone no story is selected, so a second delete removes nothing more.
     SetListSelection(catalog->storyList, -1);
     catalog->ReloadTree();

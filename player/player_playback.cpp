@@ -83,6 +83,6 @@ void Player::OnVolumeChanged() {
     if (!mainWindow_) {
         return;
     }
-    const int v = VolumeForBar(volume.FullScale(), mainWindow_->volumeBar->value());
-    volume.SetVolume(v, v);
+    const int level = VolumeForBar(volume.FullScale(), mainWindow_->volumeBar->value());
+    volume.SetVolume(level, level);
 }

@@ -14,6 +14,8 @@
 namespace {
 const QString PlaylistSection = QStringLiteral("播放列表");
 const QString StoryKey = QStringLiteral("歌曲");
+const QString StoryCountKey = QStringLiteral("总体歌曲数");
+const QString CurrentStoryKey = QStringLiteral("当前播放歌曲");
 
 // The values of the keys 歌曲1 to 歌曲<count> that the file holds, in the order of their
 // numbers. Only keys that are there are looked at: a count of two thousand million in the file
@@ -53,29 +55,29 @@ void Player::RestorePlaylist() {
     const IniSnapshot settings(SettingsFilePath());
     // A file that could not be read whole still holds the playlist: it must not be saved over.
     settingsUnreadable_ = settingsUnreadable_ || settings.Failed();
-    const double n = TextToReal(settings.Value(PlaylistSection, QStringLiteral("总体歌曲数")));
-    if (RealsEqual(n, 0.0)) {
+    const double storyCount = TextToReal(settings.Value(PlaylistSection, StoryCountKey));
+    if (RealsEqual(storyCount, 0.0)) {
         state.currentStoryPath.clear();
         state.currentStoryIndex = 0;
         return;
     }
-    for (const QString& value : StoryValues(settings, TruncToInt(n))) {
+    for (const QString& value : StoryValues(settings, TruncToInt(storyCount))) {
         if (value.trimmed().isEmpty()) {
             continue;
         }
-        const QString v = FindShownPath(value);
-        paths->addItem(v);
+        const QString path = FindShownPath(value);
+        paths->addItem(path);
         if (QListWidget* stories = storyList()) {
-            stories->addItem(StoryEntry(stories->count() + 1, v));
+            stories->addItem(StoryEntry(stories->count() + 1, path));
         }
     }
-    int i = TruncToInt(TextToReal(settings.Value(PlaylistSection, QStringLiteral("当前播放歌曲"))));
-    if (i == 0) {
-        i = 1;
+    int current = TruncToInt(TextToReal(settings.Value(PlaylistSection, CurrentStoryKey)));
+    if (current == 0) {
+        current = 1;
     }
-    state.currentStoryIndex = i;
-    // A negative number names no entry; i - 1 would overflow for the lowest one.
-    const int entry = i > 0 ? i - 1 : -1;
+    state.currentStoryIndex = current;
+    // A negative number names no entry; current - 1 would overflow for the lowest one.
+    const int entry = current > 0 ? current - 1 : -1;
     state.currentStoryPath = ListEntry(paths, entry);
     SetListSelection(storyList(), entry);
 }
@@ -88,9 +90,8 @@ void Player::SaveSettings() {
                  IntToText(mainWindow_->volumeBar->value()));
     // The playlist's keys in one replacement of the file: a long playlist is saved at once.
     const QListWidget* paths = playlist();
-    QList<std::pair<QString, QString>> keys{
-        {QStringLiteral("总体歌曲数"), IntToText(paths->count())},
-        {QStringLiteral("当前播放歌曲"), IntToText(state.currentStoryIndex)}};
+    QList<std::pair<QString, QString>> keys{{StoryCountKey, IntToText(paths->count())},
+                                            {CurrentStoryKey, IntToText(state.currentStoryIndex)}};
     // A name whose bytes are no text is kept as the text it shows; the restore finds its file.
     for (int k = 1; k <= paths->count(); ++k) {
         keys.append({StoryKey + IntToText(k), DisplayName(ListEntry(paths, k - 1))});

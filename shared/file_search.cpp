@@ -2,6 +2,7 @@
 
 #include "shared/file_names.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -54,7 +55,8 @@ FileSearch::FileSearch(const QString& pattern, Kind kind) : kind_(kind) {
         folder = QStringLiteral("/");
     }
     namePattern_ = pattern.mid(slash + 1).toCaseFolded();
-    folder_ = ::opendir(EncodeFileName(folder).constData());
+    const std::optional<QByteArray> bytes = KernelPath(folder);
+    folder_ = bytes ? ::opendir(bytes->constData()) : nullptr;
 }
 
 FileSearch::~FileSearch() {

@@ -7,8 +7,8 @@
 // file system lists them, unsorted. The pattern is a folder path, "/" and a name pattern in
 // which "*" stands for any run of characters and "?" for one; names match it without regard
 // to letter case, so "*.mp3" also finds X.MP3. Names come back whole, including "." and ".."
-// for a folder search, decoded without loss (file_names.h). A folder that cannot be read
-// yields no names.
+// for a folder search, decoded without loss (file_names.h). A folder that cannot be read,
+// and a folder path that holds a NUL, yield no names.
 class FileSearch {
   public:
     enum Kind { FoldersOnly, FilesOnly };

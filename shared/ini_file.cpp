@@ -165,11 +165,8 @@ void SetKey(Document& doc, SectionIndex& at, const QString& section, const QStri
     at.keyLines.insert(key.toCaseFolded(), at.lastLine);
 }
 
-// Links are followed only to a regular file inside the folder that holds the INI file.
 RegularFileRead ReadIniFile(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash == 0 ? 1 : slash);
-    return ReadRegularFile(path, folder, MaxIniBytes);
+    return ReadRegularFileInItsFolder(path, MaxIniBytes);
 }
 
 } // namespace

@@ -113,6 +113,12 @@ RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint
     return read;
 }
 
+RegularFileRead ReadRegularFileInItsFolder(const QString& path, qint64 maxBytes) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash == 0 ? 1 : slash);
+    return ReadRegularFile(path, folder, maxBytes);
+}
+
 std::optional<QByteArray> ReadRunDirectoryFile(const QString& path, qint64 maxBytes) {
     const QString runDirectory = ResolvedPath(RunDirectory());
     const QString resolved = ResolvedPath(path);

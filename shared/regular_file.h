@@ -16,6 +16,8 @@ struct RegularFileRead {
 };
 
 RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint64 maxBytes);
+// As above, with the folder that holds path as the one that links must stay in.
+RegularFileRead ReadRegularFileInItsFolder(const QString& path, qint64 maxBytes);
 
 // The bytes of a regular file inside the run directory, at most maxBytes of them. Links are
 // followed as long as they end at a regular file inside the run directory. Anything else gives

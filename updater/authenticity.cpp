@@ -1,5 +1,8 @@
 #include "updater/authenticity.h"
 
+#include "shared/file_names.h"
+#include "shared/regular_file.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -45,11 +48,11 @@ struct SignatureFile {
 };
 
 bool ReadSignatureFile(const QString& path, SignatureFile* out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSignatureFileBytes) {
+    const RegularFileRead file = ReadRegularFileInItsFolder(path, MaxSignatureFileBytes);
+    if (file.result != RegularFileRead::Read) {
         return false;
     }
-    QList<QByteArray> lines = file.readAll().split('\n');
+    QList<QByteArray> lines = file.bytes.split('\n');
     for (QByteArray& line : lines) {
         if (line.endsWith('\r')) {
             line.chop(1);
@@ -65,9 +68,10 @@ bool ReadSignatureFile(const QString& path, SignatureFile* out) {
     return !out->signature.isEmpty() && !out->globalSignature.isEmpty();
 }
 
+// The program may be large: it is hashed as it is read. A fifo or a device is never opened.
 bool HashFile(const QString& path, unsigned char* hash) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly)) {
         return false;
     }
     crypto_generichash_state state;

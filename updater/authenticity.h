@@ -6,7 +6,7 @@
 // True only when signaturePath holds a minisign signature of the file at filePath made with
 // the prehashed algorithm by the key that publicKey (minisign's public key text, the base64
 // line) names, and its signed trusted comment reads exactly trustedComment. Anything else is
-// false.
+// false, a place that holds no regular file among it (a fifo is never waited on).
 bool VerifyMinisignSignature(const QString& filePath, const QString& signaturePath,
                              const QString& publicKey, const QByteArray& trustedComment);
 

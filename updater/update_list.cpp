@@ -1,10 +1,10 @@
 #include "updater/update_list.h"
 
 #include "shared/encoding.h"
+#include "shared/regular_file.h"
 #include "updater/transfer_component.h"
 #include "updater/version_decision.h"
 
-#include <QFile>
 #include <QStringView>
 
 namespace {
@@ -43,20 +43,17 @@ bool UpdateList::Usable() const {
     return found && IsPlainVersion(version);
 }
 
-QString UpdateList::Entry(int i) const {
-    return entries.value(i);
+QString UpdateList::Entry(int number) const {
+    return entries.value(number);
 }
 
 UpdateList ReadUpdateList(const QString& path) {
     UpdateList list;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFileRead file = ReadRegularFileInItsFolder(path, MaxListTransferBytes);
+    if (file.result != RegularFileRead::Read) {
         return list;
     }
-    const QByteArray bytes = file.read(MaxListTransferBytes + 1);
-    if (bytes.size() > MaxListTransferBytes || file.error() != QFileDevice::NoError) {
-        return list;
-    }
+    const QByteArray& bytes = file.bytes;
     list.found = true;
     // Decoded as IniRead decodes: the whole file is UTF-8 or GB18030, and in UTF-8 a byte order
     // mark is dropped at the start of any line. Neither encoding has "\n" inside a character,

@@ -12,8 +12,8 @@ struct UpdateList {
 
     // Found, and its version is a plain number text: the only list the updater acts on.
     bool Usable() const;
-    // Entry number i (from 1); empty text when the list has none.
-    QString Entry(int i) const;
+    // The entry of that number (from 1); empty text when the list has none.
+    QString Entry(int number) const;
 };
 
 // Reads the values as IniRead would give them, without keeping the file's lines: the memory

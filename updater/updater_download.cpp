@@ -33,7 +33,8 @@ void Updater::StartListDownload() {
     // A list left from before must never stand in for one that this download fails to bring.
     QFile::remove(ListFilePath());
     window_->statusLabel->setText(QStringLiteral("正在查询升级文件....."));
-    SetTransferFields(BaseAddress() + QStringLiteral("updata/zqupdata.txt"), 12, ListFilePath());
+    SetTransferFields(BaseAddress() + QStringLiteral("updata/zqupdata.txt"), ListTransferKind,
+                      ListFilePath());
     state.transferObject->StartTransfer(state.transferParams);
 }
 

@@ -41,7 +41,7 @@ bool HasUpdataFolder() {
 // It passes only when signed for the version of this update's list.
 bool PreparePostUpdateProgram(const QString& listVersion) {
     const QString program = RunPath(PostUpdateProgram);
-    if (listVersion.isEmpty() || !QFileInfo(program).isFile() ||
+    if (listVersion.isEmpty() ||
         !VerifyMinisignSignature(program, program + QStringLiteral(".minisig"),
                                  AuthenticityPublicKey(), PostUpdateTrustedComment(listVersion))) {
         return false;

@@ -80,6 +80,16 @@ TEST(FileSearchTest, FoldersOnlyAndFilesOnlyFollowLinks) {
     EXPECT_EQ(files, (QStringList{U("a.mp3"), U("link.mp3")}));
 }
 
+// The kernel would end the folder's path at a NUL and so search another folder.
+TEST(FileSearchTest, AFolderPathHoldingANulFindsNothing) {
+    TempRunDir run;
+    run.Write(U("书/inner.mp3"), "i");
+    const QString cut = run.File(U("书")) + QChar(0) + U("/more");
+    EXPECT_EQ(Search(cut + U("/*"), FileSearch::FilesOnly), QStringList());
+    EXPECT_EQ(Search(cut + U("/*"), FileSearch::FoldersOnly), QStringList());
+    EXPECT_EQ(Search(run.File(U("书")) + QChar(0) + U("/*"), FileSearch::FilesOnly), QStringList());
+}
+
 TEST(FileSearchTest, NamesComeInTheFileSystemsOrderUnsorted) {
     TempRunDir run;
     const QStringList created{U("m.mp3"), U("b.mp3"), U("z.mp3"), U("a.mp3"),

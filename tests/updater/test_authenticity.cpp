@@ -1,11 +1,14 @@
+#include "tests/support/hang_guard.h"
 #include "tests/updater/minisign_test_key.h"
 #include "updater/authenticity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +123,41 @@ TEST_F(Authenticity, MissingFilesFail) {
                                          maker.PublicKeyText(), comment));
     EXPECT_TRUE(
         VerifyMinisignSignature(program, program + ".minisig", maker.PublicKeyText(), comment));
+}
+
+// A fifo or a folder in the place of either file fails at once: the check never waits on a
+// reader or a writer that does not come.
+TEST_F(Authenticity, PlacesThatHoldNoRegularFileFailAtOnce) {
+    const QByteArray comment = PostUpdateTrustedComment("1.10");
+    const QString program = dir.filePath("updata.exe");
+    const QString signature = program + ".minisig";
+    const struct {
+        const char* what;
+        const char* odd; // the place that holds no regular file
+        bool fifo;       // else a folder
+    } cases[] = {
+        {"signature is a fifo", "updata.exe.minisig", true},
+        {"program is a fifo", "updata.exe", true},
+        {"signature is a folder", "updata.exe.minisig", false},
+        {"program is a folder", "updata.exe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(program);
+        QFile::remove(signature);
+        QDir(program).removeRecursively();
+        QDir(signature).removeRecursively();
+        const QString odd = dir.filePath(QString::fromUtf8(c.odd));
+        if (odd == signature) {
+            Write("updata.exe", programBytes);
+        } else {
+            Write("updata.exe.minisig", Signed(Comment));
+        }
+        ASSERT_TRUE(c.fifo ? ::mkfifo(QFile::encodeName(odd).constData(), 0600) == 0
+                           : QDir().mkdir(odd));
+        const HangGuard guard(5000, c.what);
+        EXPECT_FALSE(VerifyMinisignSignature(program, signature, maker.PublicKeyText(), comment));
+    }
 }
 
 TEST_F(Authenticity, SignatureOfTheStandardToolPasses) {

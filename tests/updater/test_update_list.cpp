@@ -3,6 +3,7 @@
 #include "shared/run_directory.h"
 #include "shared/text_helpers.h"
 #include "tests/support/first_look.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/wait_until.h"
 #include "tests/updater/updater_test_fixture.h"
 #include "updater/update_list.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,6 +263,18 @@ TEST_F(UpdateListTest, ListMissingAtTheEndOfTheTransfer) {
     EXPECT_FALSE(ListTimer()->isActive());
     EXPECT_EQ(Status(), QStringLiteral("正在查询升级文件....."));
     EXPECT_TRUE(Control<QPushButton>("下载")->isEnabled());
+}
+
+// What lies in the list's place is read only when it is a regular file: a fifo there reads as
+// a list that did not arrive, at once.
+TEST_F(UpdateListTest, AFifoInTheListsPlaceIsNoList) {
+    Click("下载");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
+    const HangGuard guard(5000, "the list's place holds a fifo");
+    EndLatestTransfer();
+    WAIT_EQ(dialogs.shown.size(), 1, 5000);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("查询升级信息失败！"));
+    EXPECT_TRUE(updater->state.updateQueue.isEmpty());
 }
 
 TEST_F(UpdateListTest, StaleListDoesNotEndTheWaitForTheNewOne) {
