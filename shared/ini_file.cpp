@@ -2,9 +2,9 @@
 
 #include "shared/encoding.h"
 #include "shared/regular_file.h"
+#include "shared/working_file.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <vector>
 
 namespace {
@@ -211,17 +211,7 @@ bool IniWriteKeys(const QString& path, const QString& section,
         out += line.ending;
     }
     // A link keeps leading to the file it led to.
-    QSaveFile saved(file.result == RegularFileRead::Read ? file.targetPath : path);
-    if (!saved.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    // A short write (full disk) must not be committed: the rename would replace the old file.
-    if (saved.write(out) != out.size() || !saved.flush()) {
-        saved.cancelWriting();
-        saved.commit();
-        return false;
-    }
-    return saved.commit();
+    return ReplaceFile(file.result == RegularFileRead::Read ? file.targetPath : path, out);
 }
 
 IniSnapshot::IniSnapshot(const QString& path) {

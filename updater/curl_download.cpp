@@ -1,6 +1,7 @@
 #include "updater/curl_download.h"
 
 #include "shared/file_names.h"
+#include "shared/working_file.h"
 #include "updater/curl_easy.h"
 
 #include <QFileInfo>
@@ -28,29 +29,6 @@ constexpr qint64 maxBodyBytes = std::numeric_limits<int32_t>::max();
 // A 206 or any other answer but 200 carries no whole file.
 bool IsWholeFile(long code) {
     return code == 200;
-}
-
-// Tries with another random name before a working file is given up.
-constexpr int WorkingNameTries = 16;
-
-// A hidden name beside the target with a random part, so that it is no file of the user's and
-// never one of the names a download may not have.
-QString WorkingFilePath(const QString& target) {
-    const QFileInfo info(target);
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random;
-    for (int i = 0; i < 8; ++i) {
-        random += QLatin1Char(
-            Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(Letters) - 1))]);
-    }
-    const QString named =
-        QLatin1Char('.') + info.fileName() + QLatin1Char('.') + random + QStringLiteral(".part");
-    // A target whose name is near the longest a folder takes gets a working name without it.
-    const QString name = EncodeFileName(named).size() <= NAME_MAX
-                             ? named
-                             : QLatin1Char('.') + random + QStringLiteral(".part");
-    return info.path() + QLatin1Char('/') + name;
 }
 
 class Download {
@@ -202,26 +180,11 @@ class Download {
         if (fd_ < 0 && !(IsWholeFile(CurlResponseCode(curl_)) && OpenWorkingFile())) {
             return false;
         }
-        if (received_ + static_cast<qint64>(length) > BodyLimit() || !WriteAll(data, length)) {
+        if (received_ + static_cast<qint64>(length) > BodyLimit() || !WriteAll(fd_, data, length)) {
             return false;
         }
         received_ += static_cast<qint64>(length);
         progress_.transferred.store(static_cast<int32_t>(received_));
-        return true;
-    }
-
-    bool WriteAll(const char* data, size_t length) const {
-        while (length > 0) {
-            const ssize_t written = ::write(fd_, data, length);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            data += written;
-            length -= static_cast<size_t>(written);
-        }
         return true;
     }
 
@@ -231,22 +194,12 @@ class Download {
         if (fd_ >= 0) {
             return true;
         }
-        for (int attempt = 0; attempt < WorkingNameTries; ++attempt) {
-            const QString working = WorkingFilePath(target_);
-            if (HoldsControlCharacter(QFileInfo(working).fileName())) {
-                return false;
-            }
-            fd_ = OpenFile(working, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd_ >= 0) {
-                working_ = working;
-                progress_.SetFileName(working_);
-                return true;
-            }
-            if (errno != EEXIST) {
-                return false;
-            }
+        fd_ = CreateWorkingFile(target_, 0644, &working_);
+        if (fd_ < 0) {
+            return false;
         }
-        return false;
+        progress_.SetFileName(working_);
+        return true;
     }
 
     // An empty body still makes an (empty) file; the data are on the disk before the rename.

@@ -1,3 +1,4 @@
+#include "shared/file_names.h"
 #include "shared/ini_file.h"
 #include "tests/support/temp_run_dir.h"
 
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -23,7 +26,7 @@ class FileReads {
   public:
     explicit FileReads(const QString& path)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          watch_(::inotify_add_watch(fd_, QFile::encodeName(path).constData(),
+          watch_(::inotify_add_watch(fd_, EncodeFileName(path).constData(),
                                      IN_OPEN | IN_CLOSE_NOWRITE)) {}
     ~FileReads() { ::close(fd_); }
     FileReads(const FileReads&) = delete;
@@ -118,6 +121,40 @@ TEST(TerminationSignalsTest, EndThePlayerLikeACloseRequest) {
         EXPECT_EQ(IniRead(settings, U("播放列表"), U("歌曲1")), QString::fromUtf8(story));
         EXPECT_EQ(IniRead(settings, U("界面布局"), U("音量位置")), U("40"));
     }
+}
+
+// Installed in a folder whose name is GBK bytes, as unpacked from an old archive: the player still
+// finds its settings file there and saves into it.
+TEST(TerminationSignalsTest, ARunDirectoryWhoseNameIsNoUtf8KeepsItsSettings) {
+    TempRunDir run;
+    const QString folder = run.File(DecodeFileName("\xB9\xCA\xCA\xC2"));
+    ASSERT_TRUE(MakeFolder(folder));
+    // QTemporaryDir cannot name the folder's bytes to remove it.
+    struct RemovedAtEnd {
+        std::string bytes;
+        ~RemovedAtEnd() { std::filesystem::remove_all(bytes); }
+    } removed{EncodeFileName(folder).toStdString()};
+    const QString program = folder + U("/Mirelo");
+    std::filesystem::copy_file(QStringLiteral(MIRELO_PROGRAM).toStdString(),
+                               EncodeFileName(program).toStdString());
+    const QString settings = folder + U("/设置.ini");
+    std::ofstream(EncodeFileName(settings).toStdString()) << "[界面布局]\n音量位置=40\n";
+    // Started through a link of plain text: the program's own path still holds the bytes.
+    const QString link = run.File(U("start"));
+    ASSERT_EQ(::symlink(EncodeFileName(program).constData(), EncodeFileName(link).constData()), 0);
+    FileReads reads(settings);
+    ASSERT_TRUE(reads.Watching());
+
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    player.start(link, {});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    ASSERT_TRUE(reads.WaitFor(ReadsOfTheStart, 20000));
+    ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
+    ASSERT_TRUE(player.waitForFinished(20000));
+    EXPECT_EQ(player.exitCode(), 0);
+    EXPECT_EQ(IniRead(settings, U("界面布局"), U("音量位置")), U("40"));
+    EXPECT_EQ(IniRead(settings, U("播放列表"), U("总体歌曲数")), U("0"));
 }
 
 } // namespace
