@@ -1,9 +1,14 @@
+#include "shared/file_names.h"
 #include "shared/program_launcher.h"
+#include "shared/run_directory.h"
 #include "tests/support/temp_run_dir.h"
+#include "tests/support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,3 +70,23 @@ TEST(ResolveProgram, TheRunDirectoryWinsUnderBothNamesOverPath) {
 }
 
 } // namespace
+
+// A run directory whose name is GBK bytes, as unpacked from an old archive: the program in it is
+// found and started by those bytes.
+TEST(SystemProgramLauncher, StartsTheProgramOfARunDirectoryWhoseNameIsNoUtf8) {
+    TempRunDir run;
+    const QString folder = run.File(DecodeFileName("\xB9\xCA\xCA\xC2"));
+    ASSERT_TRUE(MakeFolder(folder));
+    struct RemovedAtEnd {
+        std::string bytes;
+        ~RemovedAtEnd() { std::filesystem::remove_all(bytes); }
+    } removed{EncodeFileName(folder).toStdString()};
+    const std::string program = EncodeFileName(folder + "/Tavrin").toStdString();
+    std::ofstream(program) << "#!/bin/sh\ntouch \"$0.ran\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    SetRunDirectory(folder);
+
+    EXPECT_EQ(ResolveProgram("Tavrin.exe"), folder + "/Tavrin");
+    SystemProgramLauncher().Start("Tavrin.exe");
+    WAIT_UNTIL(std::filesystem::exists(program + ".ran"), 10000);
+}
