@@ -154,6 +154,12 @@ bool IsSymbolicLink(const QString& path) {
     return bytes && ::lstat(bytes->constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+qint64 FileSize(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    struct stat info {};
+    return bytes && ::stat(bytes->constData(), &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
+}
+
 QString ResolvedPath(const QString& path) {
     const std::optional<QByteArray> bytes = KernelPath(path);
     if (!bytes) {
@@ -207,6 +213,16 @@ bool MakeFolder(const QString& path) {
 bool RemoveEmptyFolder(const QString& path) {
     const std::optional<QByteArray> bytes = KernelPath(path);
     return bytes ? ::rmdir(bytes->constData()) == 0 : Refused();
+}
+
+bool AllowExecution(const QString& path) {
+    const std::optional<QByteArray> bytes = KernelPath(path);
+    if (!bytes) {
+        return Refused();
+    }
+    struct stat info {};
+    return ::stat(bytes->constData(), &info) == 0 &&
+           ::chmod(bytes->constData(), (info.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH) == 0;
 }
 
 bool HoldsControlCharacter(const QString& name) {

@@ -23,6 +23,7 @@ std::optional<QByteArray> KernelPath(const QString& path);
 bool IsFolder(const QString& path);       // a folder, links followed
 bool IsRegularFile(const QString& path);  // a plain file, links followed
 bool IsSymbolicLink(const QString& path); // the path itself is a link
+qint64 FileSize(const QString& path);     // links followed; 0 when it cannot be looked at
 // The absolute path with every link, "." and ".." resolved; empty when it does not exist.
 QString ResolvedPath(const QString& path);
 // open(2): the descriptor, or -1 with errno set (EINVAL for a NUL).
@@ -31,6 +32,8 @@ bool RenameFile(const QString& from, const QString& to);
 bool RemoveFile(const QString& path);
 bool MakeFolder(const QString& path);        // one level, as mkdir(2)
 bool RemoveEmptyFolder(const QString& path); // as rmdir(2): only when empty
+// Adds the execute permission for owner, group and others to the permissions it has.
+bool AllowExecution(const QString& path);
 
 // Whether the bytes of name hold a control character: one below 0x20, NUL included, or 0x7F.
 bool HoldsControlCharacter(const QString& name);

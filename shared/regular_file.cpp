@@ -85,6 +85,20 @@ bool ReadToEnd(int fd, qint64 expected, qint64 maxBytes, QByteArray* bytes) {
 
 } // namespace
 
+int OpenRegularFile(const QString& path) {
+    const int fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint64 maxBytes) {
     RegularFileRead read;
     const QString place = PlaceToOpen(path, folder, &read.result);

@@ -15,6 +15,10 @@ struct RegularFileRead {
     QString targetPath; // the regular file that was read, links resolved, when Read
 };
 
+// A descriptor for reading a regular file, links followed, or -1. A fifo or a device is refused
+// without blocking, also one put in the file's place after a look.
+int OpenRegularFile(const QString& path);
+
 RegularFileRead ReadRegularFile(const QString& path, const QString& folder, qint64 maxBytes);
 // As above, with the folder that holds path as the one that links must stay in.
 RegularFileRead ReadRegularFileInItsFolder(const QString& path, qint64 maxBytes);

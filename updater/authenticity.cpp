@@ -4,9 +4,10 @@
 #include "shared/regular_file.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
+#include <cerrno>
 #include <sodium.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,20 +71,26 @@ bool ReadSignatureFile(const QString& path, SignatureFile* out) {
 
 // The program may be large: it is hashed as it is read. A fifo or a device is never opened.
 bool HashFile(const QString& path, unsigned char* hash) {
-    QFile file(path);
-    if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly)) {
+    const int fd = IsRegularFile(path) ? OpenRegularFile(path) : -1;
+    if (fd < 0) {
         return false;
     }
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, HashBytes);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(HashChunkBytes);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
+    QByteArray chunk(HashChunkBytes, Qt::Uninitialized);
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk.data(), static_cast<size_t>(chunk.size()))) != 0) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ::close(fd);
             return false;
         }
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()),
-                                  static_cast<unsigned long long>(chunk.size()));
+                                  static_cast<unsigned long long>(got));
     }
+    ::close(fd);
     return crypto_generichash_final(&state, hash, HashBytes) == 0;
 }
 

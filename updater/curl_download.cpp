@@ -48,8 +48,7 @@ class Download {
 
   private:
     bool Fetch(const QString& url) {
-        const QFileInfo target(target_);
-        if (target.fileName().isEmpty() || target.isDir()) {
+        if (QFileInfo(target_).fileName().isEmpty() || IsFolder(target_)) {
             return false;
         }
         const CurlEasy handle = MakeCurlEasy(url);

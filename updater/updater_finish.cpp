@@ -1,4 +1,6 @@
 #include "shared/dialogs.h"
+#include "shared/file_names.h"
+#include "shared/file_search.h"
 #include "shared/form_timer.h"
 #include "shared/installed_version.h"
 #include "shared/program_launcher.h"
@@ -14,9 +16,7 @@
 #include "updater/updater_settings.h"
 #include "updater/updater_window.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
@@ -31,10 +31,13 @@ const QString PostUpdateProgram = QStringLiteral("updata.exe");
 // A sub-folder spelled exactly "updata"; a file of that name or another letter case does not
 // count.
 bool HasUpdataFolder() {
-    const QStringList names =
-        QDir(RunDirectory())
-            .entryList({QStringLiteral("updata")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    return names.contains(QStringLiteral("updata"), Qt::CaseSensitive);
+    FileSearch search(RunPath(QStringLiteral("updata")), FileSearch::FoldersOnly);
+    for (QString name = search.Next(); !name.isEmpty(); name = search.Next()) {
+        if (name == QLatin1String("updata")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Downloads never carry the execute permission; only a program that passed the check gets it.
@@ -46,9 +49,7 @@ bool PreparePostUpdateProgram(const QString& listVersion) {
                                  AuthenticityPublicKey(), PostUpdateTrustedComment(listVersion))) {
         return false;
     }
-    QFile file(program);
-    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                               QFileDevice::ExeOther);
+    return AllowExecution(program);
 }
 
 // An entry arrived when its transfer names its target as the file in place; a skipped entry has
@@ -81,7 +82,7 @@ void Updater::OnProgressTick() {
             TextBefore(state.updateQueue.value(state.currentItem - 1), QStringLiteral("*")),
             QStringLiteral("|"));
         const QString file = state.transferObject->TransferFileName();
-        const int64_t fileSize = file.isEmpty() ? 0 : QFileInfo(file).size();
+        const int64_t fileSize = file.isEmpty() ? 0 : FileSize(file);
         const ProgressFigures figures = ComputeProgress(
             state.totalSize, state.transferObject->TransferredBytes(), fileSize, name);
         w->statusLabel->setText(figures.status);

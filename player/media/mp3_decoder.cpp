@@ -1,12 +1,10 @@
 #include "player/media/mp3_decoder.h"
 
-#include "shared/file_names.h"
+#include "shared/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mpg123.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // The file the decoder reads, through a descriptor of its own.
@@ -43,26 +41,6 @@ struct Mp3Decoder::Source {
         return ::lseek(static_cast<Source*>(self)->fd, offset, whence);
     }
 };
-
-namespace {
-
-// Only regular files: a fifo or a device would block the reads. Opened without waiting, so that
-// a fifo put in the file's place after a look cannot block the open either.
-int OpenRegularFile(const QString& path) {
-    const int fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-} // namespace
 
 Mp3Decoder::Mp3Decoder(mpg123_handle* handle, std::unique_ptr<Source> source)
     : handle_(handle), source_(std::move(source)) {}

@@ -1,7 +1,9 @@
 #include "shared/encoding.h"
+#include "shared/run_directory.h"
 #include "shared/settings.h"
 #include "tests/support/curl_test_environment.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/updater/minisign_test_key.h"
 #include "tests/updater/updater_test_fixture.h"
@@ -41,16 +43,22 @@ class WatchingDialogs : public ScriptedDialogs {
 // The real updater against a real HTTP server, in a fresh run directory and scratch folder.
 class QueueRun {
   public:
+    enum Folder { PlainRunDirectory, NoUtf8RunDirectory };
+
     explicit QueueRun(const QString& siteFolder, const QString& baseAddress,
-                      const QString& publicKey = QString())
+                      const QString& publicKey = QString(), Folder folder = PlainRunDirectory)
         : site_(siteFolder), base_(baseAddress) {
         qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        if (folder == NoUtf8RunDirectory) {
+            noUtf8 = std::make_unique<NoUtf8Folder>(run.Path());
+            SetRunDirectory(noUtf8->Path());
+        }
         QByteArray settings = "[Server]\nBaseAddress=" + baseAddress.toUtf8() + "\n";
         if (!publicKey.isEmpty()) {
             settings += "[Authenticity]\nPublicKey=" + publicKey.toUtf8() + "\n";
         }
-        run.Write("Tavrin.ini", settings);
-        run.Write("设置.ini", InstalledSettings);
+        WriteInRunDirectory("Tavrin.ini", settings);
+        WriteInRunDirectory("设置.ini", InstalledSettings);
         serverCheck = CreateCurlServerCheck();
         updater = std::make_unique<Updater>(&CreateCurlTransfer, *serverCheck, dialogs, launcher,
                                             [this](int code) { exitCodes.push_back(code); });
@@ -59,8 +67,17 @@ class QueueRun {
         QObject::connect(updater->window()->progressTimer, &QTimer::timeout, [this] {
             if (updater->window()) {
                 counters.insert(updater->window()->itemCounter->text());
+                kilobytes.insert(updater->window()->kilobyteLabel->text());
             }
         });
+    }
+
+    void WriteInRunDirectory(const QString& relative, const QByteArray& bytes) const {
+        if (noUtf8) {
+            noUtf8->Write(relative, bytes);
+        } else {
+            run.Write(relative, bytes);
+        }
     }
 
     // The list, in GBK as the maker's tools write it, and the files it names.
@@ -107,11 +124,13 @@ class QueueRun {
 
     QTemporaryDir cache;
     TempRunDir run;
+    std::unique_ptr<NoUtf8Folder> noUtf8; // the run directory instead of run's own folder
     WatchingDialogs dialogs;
     RecordingLauncher launcher;
     std::unique_ptr<ServerCheck> serverCheck;
     std::vector<int> exitCodes;
     std::set<QString> counters;
+    std::set<QString> kilobytes;
     std::unique_ptr<Updater> updater;
 
   private:
@@ -237,6 +256,37 @@ TEST_F(UpdateQueueTest, PostUpdateProgramStartsOnlyFromTheFolderCaseWithAGoodSig
         ASSERT_TRUE(updata.isFile());
         EXPECT_EQ(updata.isExecutable(), QString::fromLatin1(c.started) == "updata.exe");
     }
+}
+
+// An installation unpacked from an old archive into a folder whose name is GBK bytes updates as
+// any other: the entries land in it, the version is recorded, the post-update program is checked
+// and started.
+TEST_F(UpdateQueueTest, AWholeUpdateInARunDirectoryWhoseNameIsNoUtf8) {
+    ASSERT_TRUE(server.IsRunning());
+    const MakerKey maker;
+    const QByteArray program = "#!/bin/sh\necho post-update\n";
+    const QByteArray story = Story(4, 300000);
+    QueueRun r(site.path(), server.Url(), maker.PublicKeyText(), QueueRun::NoUtf8RunDirectory);
+    ASSERT_TRUE(r.noUtf8->Made());
+    r.Publish("3", {
+                       {"童话故事", "龟兔赛跑", "stories/guitusaipao.mp3", story},
+                       {"updata", "升级说明", "post/readme.txt", QByteArray("read me")},
+                       {"", "升级程序", "post/updata.exe", program},
+                       {"", "签名", "post/updata.exe.minisig",
+                        maker.Signature(program, "ED", "file:updata.exe ver:3")},
+                   });
+
+    r.Update();
+
+    EXPECT_EQ(r.exitCodes, std::vector<int>{0});
+    EXPECT_EQ(r.dialogs.shown.value(0).text, Complete);
+    EXPECT_EQ(r.noUtf8->Read("童话故事/guitusaipao.mp3"), story);
+    EXPECT_EQ(r.noUtf8->Read("updata/readme.txt"), QByteArray("read me"));
+    EXPECT_TRUE(r.kilobytes.count("293KB/293KB"));
+    EXPECT_EQ(ReadSetting("软件版本", "版本"), QStringLiteral("3"));
+    EXPECT_TRUE(r.noUtf8->IsExecutable("updata.exe"));
+    EXPECT_EQ(r.launcher.started, QStringList{"updata.exe"});
+    EXPECT_FALSE(QFileInfo::exists(ListFilePath()));
 }
 
 TEST_F(UpdateQueueTest, BaseAddressThatFailsTheCheckGivesTheMessageAndNoTimer) {
