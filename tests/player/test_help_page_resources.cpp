@@ -1,7 +1,9 @@
 #include "player/help_window.h"
 #include "player/main_window.h"
 #include "player/player.h"
+#include "shared/run_directory.h"
 #include "tests/support/fake_media.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/temp_run_dir.h"
 
@@ -123,6 +125,28 @@ TEST_F(HelpPageResourcesTest, OnlyRegularFilesOfTheRunDirectoryWithinTheBoundAre
         EXPECT_EQ(picture.typeId() == QMetaType::QImage, c.loaded == pictureBytes.size());
         EXPECT_TRUE(picture.typeId() == QMetaType::QImage || picture.toByteArray().isEmpty());
     }
+}
+
+// An installation unpacked from an old archive into a folder whose name is GBK bytes.
+TEST_F(HelpPageResourcesTest, APageInARunDirectoryWhoseNameIsNoUtf8ShowsWithItsPictures) {
+    const NoUtf8Folder folder(run.Path());
+    ASSERT_TRUE(folder.Made());
+    SetRunDirectory(folder.Path());
+    folder.Write(U("help.htm"), "<p>help of the old archive</p><img src=\"sub/inner.png\">");
+    folder.Write(U("sub/inner.png"), pictureBytes);
+    folder.Write(U("inside.png"), pictureBytes);
+    QTextBrowser* view = OpenHelpPage();
+
+    EXPECT_TRUE(view->toPlainText().contains(U("help of the old archive")));
+    for (const char* name : {"sub/inner.png", "inside.png", "sub/../inside.png"}) {
+        SCOPED_TRACE(name);
+        const QVariant picture = view->loadResource(QTextDocument::ImageResource, QUrl(U(name)));
+        EXPECT_EQ(picture.typeId(), QMetaType::QImage);
+    }
+    // The folder that holds the run directory stays outside it.
+    EXPECT_TRUE(view->loadResource(QTextDocument::ImageResource, QUrl(U("../inside.png")))
+                    .toByteArray()
+                    .isEmpty());
 }
 
 TEST_F(HelpPageResourcesTest, APageNamingDevicesAndFifosShowsAtOnceWithoutThem) {

@@ -1,7 +1,9 @@
 // Story and folder names from old archives, whose bytes are GBK and not UTF-8, as the catalog
 // shows them and as its commands reach their files.
 #include "shared/file_names.h"
+#include "shared/run_directory.h"
 #include "tests/player/catalog_fixture.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/wait_until.h"
 
 #include <QAccessible>
@@ -131,6 +133,47 @@ TEST_F(LegacyStoryNamesTest, ASavedPlaylistPlaysTheOriginalFileAfterARestart) {
     QTest::mouseClick(player->mainWindow()->playButton, Qt::LeftButton);
     ASSERT_FALSE(media.opened.isEmpty());
     EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(bearPath_));
+}
+
+// The player installed in a folder whose name is GBK bytes, as unpacked from an old archive: its
+// stories are listed, played, kept in the playlist over a restart and deleted there.
+TEST_F(CatalogTest, TheStoriesOfARunDirectoryWhoseNameIsNoUtf8PlayAndDelete) {
+    const NoUtf8Folder folder(run.Path());
+    ASSERT_TRUE(folder.Made());
+    SetRunDirectory(folder.Path());
+    const QString bear = folder.Write(U("小熊.mp3"), "");
+    const QString tigers = folder.Write(U("儿歌/两只老虎.mp3"), "");
+    Start();
+    ASSERT_EQ(Catalog()->ItemPath(0), folder.Path());
+    EXPECT_EQ(SortedChildren(0), (QStringList{U("儿歌"), U("小熊.mp3")}));
+    QListWidget* stories = Catalog()->storyList;
+    const auto centre = [stories](int row) {
+        return stories->visualItemRect(stories->item(row)).center();
+    };
+    ClickItem(Child(0, "小熊.mp3"));
+    ASSERT_EQ(Entries(stories), QStringList{U("1、小熊")});
+    QTest::mouseClick(stories->viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseDClick(stories->viewport(), Qt::LeftButton, {}, centre(0));
+    ASSERT_FALSE(media.opened.isEmpty());
+    EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(bear));
+    QTest::mouseClick(player->mainWindow()->stopButton, Qt::LeftButton);
+    player.reset();
+
+    Start();
+    EXPECT_EQ(EncodeFileName(player->state.currentStoryPath), EncodeFileName(bear));
+    ClickItem(Child(0, "儿歌"));
+    ASSERT_EQ(Entries(stories = Catalog()->storyList), QStringList{U("1、两只老虎")});
+    QTest::mouseClick(stories->viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseDClick(stories->viewport(), Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(EncodeFileName(media.opened.last()), EncodeFileName(tigers));
+    QTest::mouseClick(stories->viewport(), Qt::RightButton, {}, centre(0));
+    QMenu* menu = Catalog()->contextMenu;
+    WAIT_UNTIL(menu->isVisible(), 5000);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(Catalog()->deleteAction).center());
+    WAIT_UNTIL(!menu->isVisible(), 5000);
+    EXPECT_FALSE(folder.Exists(U("儿歌/两只老虎.mp3"))) << "the story is deleted";
+    EXPECT_TRUE(folder.Exists(U("小熊.mp3")));
 }
 
 } // namespace
