@@ -147,7 +147,7 @@ TEST_F(CatalogTest, TheStoriesOfARunDirectoryWhoseNameIsNoUtf8PlayAndDelete) {
     ASSERT_EQ(Catalog()->ItemPath(0), folder.Path());
     EXPECT_EQ(SortedChildren(0), (QStringList{U("儿歌"), U("小熊.mp3")}));
     QListWidget* stories = Catalog()->storyList;
-    const auto centre = [stories](int row) {
+    const auto centre = [&stories](int row) {
         return stories->visualItemRect(stories->item(row)).center();
     };
     ClickItem(Child(0, "小熊.mp3"));
