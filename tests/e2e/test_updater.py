@@ -247,6 +247,50 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(settings["软件版本"]["版本"], "2.5")
         self.assertEqual(settings["界面布局"]["音量位置"], "35")  # restored and saved by both
 
+    def test_an_installation_in_a_folder_whose_name_is_no_utf8_updates_as_any_other(self):
+        """Unpacked from an old archive into a folder whose name is GBK bytes; Python holds
+        such a name as the programs do, each byte that is not UTF-8 as one lone surrogate."""
+        installation.install(self.run_dir)  # the real player in place of its stand-in
+        legacy = os.path.join(self.work, os.fsdecode(b"\xb9\xca\xca\xc2"))
+        os.rename(self.run_dir, legacy)
+        self.run_dir = legacy
+        self.settings_path = os.path.join(legacy, "设置.ini")
+        secret = self.signing_key()
+        program_text = f"#!/bin/sh\nprintf 'updata.exe\\n' >> '{self.record}'\n".encode()
+        tortoise = story_bytes(6, 200_000)
+        self.publish("3", [
+            ("童话故事", "龟兔赛跑", "stories/guitusaipao.mp3", tortoise),
+            ("updata", "升级说明", "post/readme.txt", b"read me"),
+            ("", "升级程序", "post/updata.exe", program_text),
+            ("", "升级程序签名", "post/updata.exe.minisig",
+             self.signature(secret, program_text, "3")),
+        ])
+
+        program, window = self.start_updater()
+        window.click(*UPGRADE_BUTTON)
+        self.desktop.answer_message_box(program.pid, [window])  # the update is complete
+        self.assertEqual(program.wait(timeout=30), 0)
+        wait_for(lambda: installation.started_programs(self.record), 10,
+                 "the post-update program to start")
+        self.assertEqual(installation.started_programs(self.record), ["updata.exe"])
+        with open(os.path.join(legacy, "童话故事", "guitusaipao.mp3"), "rb") as f:
+            self.assertEqual(f.read(), tortoise)
+        self.assertEqual(installation.ini_value(self.settings_path, "软件版本", "版本"), "3")
+
+        # Without the updata folder the updater hands over to the player.
+        shutil.rmtree(os.path.join(legacy, "updata"))
+        self.publish("4", [("儿歌", "两只老虎", "songs/liangzhilaohu.mp3", b"tigers")])
+        program, window = self.start_updater()
+        window.click(*UPGRADE_BUTTON)
+        self.desktop.answer_message_box(program.pid, [window])
+        self.assertEqual(program.wait(timeout=30), 0)
+        player = self.wait_for_started_window("^Mirelo V4$")
+        pid = player.pid()
+        player.request_close()
+        wait_for(lambda: process_ended(pid), 20, "the player to end")
+        with open(os.path.join(legacy, "儿歌", "liangzhilaohu.mp3"), "rb") as f:
+            self.assertEqual(f.read(), b"tigers")
+
     def test_list_that_is_not_newer_downloads_nothing_and_cancel_ends_the_updater(self):
         self.publish("1.050", [("童话故事", "小红帽", "stories/xiaohongmao.mp3", b"new")])
         before = installation.files_below(self.run_dir)
