@@ -1,4 +1,5 @@
 #include "shared/file_names.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/temp_run_dir.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +99,25 @@ TEST(KernelPaths, OpenRenameAndRemoveActOnTheNamedFile) {
     EXPECT_TRUE(RemoveFile(run.File(U("新/a.mp3"))));
     EXPECT_TRUE(RemoveEmptyFolder(run.File(U("新"))));
     EXPECT_FALSE(QFileInfo::exists(run.File(U("新"))));
+}
+
+// In a folder whose name is GBK bytes, where Qt's file classes name another file.
+TEST(KernelPaths, SizeAndExecutePermissionAreThoseOfTheNamedFile) {
+    TempRunDir run;
+    const NoUtf8Folder folder(run.Path());
+    ASSERT_TRUE(folder.Made());
+    const QString program = folder.Write(U("updata.exe"), "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(EncodeFileName(program).constData(), 0640), 0);
+
+    EXPECT_EQ(FileSize(program), 10);
+    EXPECT_EQ(FileSize(folder.File(U("missing"))), 0);
+    EXPECT_EQ(FileSize(WithNul(program, "")), 0);
+    EXPECT_FALSE(AllowExecution(WithNul(program, "")));
+    EXPECT_FALSE(AllowExecution(folder.File(U("missing"))));
+    EXPECT_TRUE(AllowExecution(program));
+    struct stat info {};
+    ASSERT_EQ(::stat(EncodeFileName(program).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0751u);
 }
 
 TEST(ControlCharacters, AreFoundInTheBytesOfTheName) {
