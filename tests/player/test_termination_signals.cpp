@@ -1,13 +1,12 @@
 #include "shared/file_names.h"
 #include "shared/ini_file.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/temp_run_dir.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -127,18 +126,13 @@ TEST(TerminationSignalsTest, EndThePlayerLikeACloseRequest) {
 // finds its settings file there and saves into it.
 TEST(TerminationSignalsTest, ARunDirectoryWhoseNameIsNoUtf8KeepsItsSettings) {
     TempRunDir run;
-    const QString folder = run.File(DecodeFileName("\xB9\xCA\xCA\xC2"));
-    ASSERT_TRUE(MakeFolder(folder));
-    // QTemporaryDir cannot name the folder's bytes to remove it.
-    struct RemovedAtEnd {
-        std::string bytes;
-        ~RemovedAtEnd() { std::filesystem::remove_all(bytes); }
-    } removed{EncodeFileName(folder).toStdString()};
-    const QString program = folder + U("/Mirelo");
-    std::filesystem::copy_file(QStringLiteral(MIRELO_PROGRAM).toStdString(),
-                               EncodeFileName(program).toStdString());
-    const QString settings = folder + U("/设置.ini");
-    std::ofstream(EncodeFileName(settings).toStdString()) << "[界面布局]\n音量位置=40\n";
+    const NoUtf8Folder folder(run.Path());
+    ASSERT_TRUE(folder.Made());
+    QFile shipped(QStringLiteral(MIRELO_PROGRAM));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString program = folder.Write(U("Mirelo"), shipped.readAll());
+    ASSERT_TRUE(AllowExecution(program));
+    const QString settings = folder.Write(U("设置.ini"), "[界面布局]\n音量位置=40\n");
     // Started through a link of plain text: the program's own path still holds the bytes.
     const QString link = run.File(U("start"));
     ASSERT_EQ(::symlink(EncodeFileName(program).constData(), EncodeFileName(link).constData()), 0);

@@ -1,14 +1,13 @@
 #include "shared/file_names.h"
 #include "shared/program_launcher.h"
 #include "shared/run_directory.h"
+#include "tests/support/no_utf8_folder.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,18 +74,12 @@ TEST(ResolveProgram, TheRunDirectoryWinsUnderBothNamesOverPath) {
 // found and started by those bytes.
 TEST(SystemProgramLauncher, StartsTheProgramOfARunDirectoryWhoseNameIsNoUtf8) {
     TempRunDir run;
-    const QString folder = run.File(DecodeFileName("\xB9\xCA\xCA\xC2"));
-    ASSERT_TRUE(MakeFolder(folder));
-    struct RemovedAtEnd {
-        std::string bytes;
-        ~RemovedAtEnd() { std::filesystem::remove_all(bytes); }
-    } removed{EncodeFileName(folder).toStdString()};
-    const std::string program = EncodeFileName(folder + "/Tavrin").toStdString();
-    std::ofstream(program) << "#!/bin/sh\ntouch \"$0.ran\"\n";
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    SetRunDirectory(folder);
+    const NoUtf8Folder folder(run.Path());
+    ASSERT_TRUE(folder.Made());
+    ASSERT_TRUE(AllowExecution(folder.Write("Tavrin", "#!/bin/sh\ntouch \"$0.ran\"\n")));
+    SetRunDirectory(folder.Path());
 
-    EXPECT_EQ(ResolveProgram("Tavrin.exe"), folder + "/Tavrin");
+    EXPECT_EQ(ResolveProgram("Tavrin.exe"), folder.File("Tavrin"));
     SystemProgramLauncher().Start("Tavrin.exe");
-    WAIT_UNTIL(std::filesystem::exists(program + ".ran"), 10000);
+    WAIT_UNTIL(folder.Exists("Tavrin.ran"), 10000);
 }
