@@ -6,6 +6,7 @@
 #include "player/installed_version.h"
 #include "player/main_window.h"
 #include "player/media/media_player.h"
+#include "player/settings_keys.h"
 #include "shared/ini_file.h"
 #include "shared/program_launcher.h"
 #include "shared/settings.h"
@@ -100,8 +101,7 @@ void Player::OnMainWindowCreated() {
     const IniSnapshot layout(SettingsFilePath());
     settingsUnreadable_ = layout.Failed();
     WriteBarPosition(mainWindow_->volumeBar,
-                     TruncToInt(TextToReal(
-                         layout.Value(QStringLiteral("界面布局"), QStringLiteral("音量位置")))));
+                     TruncToInt(TextToReal(layout.Value(LayoutSection, VolumeKey))));
     volume.SelectLine(VolumeLine);
     RestorePlaylist();
     settingsRestored_ = true;

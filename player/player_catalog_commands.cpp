@@ -3,6 +3,7 @@
 #include "player/list_box.h"
 #include "player/main_window.h"
 #include "player/player.h"
+#include "player/settings_keys.h"
 #include "player/story_file_delete.h"
 #include "shared/display_name.h"
 #include "shared/file_search.h"
@@ -119,11 +120,9 @@ void Player::OnDeleteStoryClicked() {
 }
 
 void Player::OnCatalogToggleClicked() {
-    const QString section = QStringLiteral("界面布局");
-    const QString key = QStringLiteral("是否显示文件列表窗口");
     if (catalogWindow_ && catalogWindow_->isVisible()) {
         catalogWindow_->hide();
-        WriteSetting(section, key, QStringLiteral("假"));
+        WriteSetting(LayoutSection, CatalogShownKey, QStringLiteral("假"));
         return;
     }
     if (catalogWindow_) {
@@ -131,5 +130,5 @@ void Player::OnCatalogToggleClicked() {
     } else {
         LoadCatalogWindow();
     }
-    WriteSetting(section, key, QStringLiteral("真"));
+    WriteSetting(LayoutSection, CatalogShownKey, QStringLiteral("真"));
 }

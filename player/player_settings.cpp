@@ -1,6 +1,7 @@
 #include "player/list_box.h"
 #include "player/main_window.h"
 #include "player/player.h"
+#include "player/settings_keys.h"
 #include "shared/display_name.h"
 #include "shared/ini_file.h"
 #include "shared/settings.h"
@@ -12,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-const QString PlaylistSection = QStringLiteral("播放列表");
-const QString StoryKey = QStringLiteral("歌曲");
-const QString StoryCountKey = QStringLiteral("总体歌曲数");
-const QString CurrentStoryKey = QStringLiteral("当前播放歌曲");
-
 // The values of the keys 歌曲1 to 歌曲<count> that the file holds, in the order of their
 // numbers. Only keys that are there are looked at: a count of two thousand million in the file
 // costs no more than the keys it has.
@@ -86,8 +82,7 @@ void Player::SaveSettings() {
     if (!settingsRestored_ || settingsUnreadable_) {
         return;
     }
-    WriteSetting(QStringLiteral("界面布局"), QStringLiteral("音量位置"),
-                 IntToText(mainWindow_->volumeBar->value()));
+    WriteSetting(LayoutSection, VolumeKey, IntToText(mainWindow_->volumeBar->value()));
     // The playlist's keys in one replacement of the file: a long playlist is saved at once.
     const QListWidget* paths = playlist();
     QList<std::pair<QString, QString>> keys{{StoryCountKey, IntToText(paths->count())},

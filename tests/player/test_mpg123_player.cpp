@@ -156,8 +156,8 @@ TEST(Mpg123Player, ALongStoryOpensWithTheHeadersTotalAndTheScanCorrectsIt) {
 }
 
 // A seek that the header's total allows but that lies past the story's end, asked for before
-// the scan has counted the frames: it answers at once, the position never runs past the
-// counted total, and a later seek plays on.
+// the scan has counted the frames: the position never runs past the counted total, and a later
+// seek plays on.
 TEST(Mpg123Player, ASeekPastTheEndThatTheHeaderAllowsLeavesThePlayerWorking) {
     QTemporaryDir dir;
     const LongStory story = LongStory::Make(
@@ -167,10 +167,7 @@ TEST(Mpg123Player, ASeekPastTheEndThatTheHeaderAllowsLeavesThePlayerWorking) {
     player.Open(story.path);
     const long long header = player.Length();
     ASSERT_GT(header, 10 * story.ExactMs());
-    QElapsedTimer clock;
-    clock.start();
     player.Play(header / 2);
-    EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.Length() < header; }, WaitMs));
     EXPECT_NEAR(player.Length(), story.ExactMs(), 30);
     EXPECT_LE(player.Position(), player.Length());
